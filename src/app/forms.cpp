@@ -1,0 +1,79 @@
+#include "app/forms.h"
+
+#include <QWidget>
+
+#include "app/intro_overlays.h"
+#include "app/logo_form.h"
+#include "mainpanel/gen_block_form.h"
+#include "panels/amp_form.h"
+#include "panels/freq_eq_form.h"
+#include "panels/freq_form.h"
+#include "panels/gipn_form.h"
+#include "panels/man_mode_form.h"
+#include "panels/osci_form.h"
+#include "panels/osci_time_form.h"
+#include "panels/puls_form.h"
+#include "panels/timer_form.h"
+#include "sessions/pendulum_form.h"
+#include "sessions/text_form.h"
+#include "shell/platform.h"
+
+Forms::Forms(AppContext& context, QStringList args) : ctx(context), arguments(std::move(args)) {}
+
+Forms::~Forms() { DestroyAll(); }
+
+IniFile& Forms::Ini() { return *LogoForm->IniFile; }
+
+template <typename T>
+void Forms::Create(T*& slot) {
+  // The registry knows the form before its create handler runs, and each
+  // handler runs to its end (or its first error) before the next form exists.
+  slot = new T(*this);
+  created_.push_back({slot, slot});
+  T* form = slot;
+  Guard(ctx.platform, [form] { form->LoadDesign(); });
+  Guard(ctx.platform, [form] { form->FormCreate(); });
+}
+
+void Forms::CreateAll() {
+  Create(LogoForm);
+  Create(ManModeForm);
+  Create(FreqEqForm);
+  Create(TimerForm);
+  Create(FreqForm);
+  Create(PulsForm);
+  Create(AmpForm);
+  Create(GipnForm);
+  Create(OsciTimeForm);
+  Create(OsciForm);
+  Create(GenBlockForm);
+  Create(GenBlockForm_0);
+  Create(GenBlockForm_1);
+  Create(PendulumForm);
+  Create(TextForm);
+}
+
+void Forms::DestroyAll() {
+  // Reverse order: every writer runs before the splash releases the settings.
+  while (!created_.empty()) {
+    Entry entry = created_.back();
+    Guard(ctx.platform, [&] { entry.life->FormDestroy(); });
+    created_.pop_back();
+    delete entry.widget;
+  }
+  LogoForm = nullptr;
+  ManModeForm = nullptr;
+  FreqEqForm = nullptr;
+  TimerForm = nullptr;
+  FreqForm = nullptr;
+  PulsForm = nullptr;
+  AmpForm = nullptr;
+  GipnForm = nullptr;
+  OsciTimeForm = nullptr;
+  OsciForm = nullptr;
+  GenBlockForm = nullptr;
+  GenBlockForm_0 = nullptr;
+  GenBlockForm_1 = nullptr;
+  PendulumForm = nullptr;
+  TextForm = nullptr;
+}

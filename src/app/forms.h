@@ -1,0 +1,79 @@
+#pragma once
+
+#include <QStringList>
+
+#include <memory>
+#include <vector>
+
+#include "shell/context.h"
+
+class QWidget;
+class TLogoForm;
+class TManModeForm;
+class TFreqEqForm;
+class TTimerForm;
+class TFreqForm;
+class TPulsForm;
+class TAmpForm;
+class TGipnForm;
+class TOsciTimeForm;
+class TOsciForm;
+class TGenBlockForm;
+class TGenBlockForm_0;
+class TGenBlockForm_1;
+class TPendulumForm;
+class TTextForm;
+class IniFile;
+
+// A window's life as the program sees it: its designed look, then its create
+// handler at start-up and its destroy handler at exit.
+class FormLife {
+ public:
+  virtual ~FormLife() = default;
+  virtual void LoadDesign() {}
+  virtual void FormCreate() {}
+  virtual void FormDestroy() {}
+};
+
+// The fifteen windows, created once in a fixed order and destroyed in reverse;
+// each reaches the others through this registry.
+class Forms {
+ public:
+  Forms(AppContext& ctx, QStringList arguments);
+  ~Forms();
+  Forms(const Forms&) = delete;
+  Forms& operator=(const Forms&) = delete;
+
+  void CreateAll();
+  void DestroyAll();
+
+  AppContext& ctx;
+  const QStringList arguments;
+
+  IniFile& Ini();  // the settings object owned by the splash
+
+  TLogoForm* LogoForm = nullptr;
+  TManModeForm* ManModeForm = nullptr;
+  TFreqEqForm* FreqEqForm = nullptr;
+  TTimerForm* TimerForm = nullptr;
+  TFreqForm* FreqForm = nullptr;
+  TPulsForm* PulsForm = nullptr;
+  TAmpForm* AmpForm = nullptr;
+  TGipnForm* GipnForm = nullptr;
+  TOsciTimeForm* OsciTimeForm = nullptr;
+  TOsciForm* OsciForm = nullptr;
+  TGenBlockForm* GenBlockForm = nullptr;
+  TGenBlockForm_0* GenBlockForm_0 = nullptr;
+  TGenBlockForm_1* GenBlockForm_1 = nullptr;
+  TPendulumForm* PendulumForm = nullptr;
+  TTextForm* TextForm = nullptr;
+
+ private:
+  template <typename T>
+  void Create(T*& slot);
+  struct Entry {
+    QWidget* widget;
+    FormLife* life;
+  };
+  std::vector<Entry> created_;
+};

@@ -1,0 +1,140 @@
+#include "app/logo_form.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QIcon>
+#include <QPixmap>
+#include <QSystemTrayIcon>
+
+#include "app/intro_overlays.h"
+#include "shell/image_control.h"
+#include "shell/ini_file.h"
+#include "shell/platform.h"
+#include "shell/toggles.h"
+
+bool HasDebugModeOption(const QStringList& arguments) {
+  for (qsizetype i = 1; i < arguments.size(); ++i)
+    if (arguments[i].toLower() == QStringLiteral("-debugmode")) return true;
+  return false;
+}
+
+TLogoForm::TLogoForm(Forms& forms)
+    : QWidget(nullptr, Qt::Window | Qt::FramelessWindowHint), forms_(forms) {
+  setObjectName(QStringLiteral("LogoForm"));
+  setWindowTitle(QStringLiteral("Orvanta"));
+  resize(640, 480);
+  SetOpacity(0);
+  Image1 = new ImageControl(forms.ctx, this, QStringLiteral("Image1"), 0, 0, 640, 480);
+  Image2 = new ImageControl(forms.ctx, this, QStringLiteral("Image2"), 384, 424, 250, 50);
+  Image3 = new ImageControl(forms.ctx, this, QStringLiteral("Image3"), 28, 442, 214, 37);
+  check1 = new ImageControl(forms.ctx, this, QStringLiteral("check1"), 7, 446, 32, 30);
+  Image2->hide();
+  Image3->hide();
+  Image3->Center = true;
+  check1->Center = true;
+  check1->Tag = 1;
+  check1->OnClick = [this] { check1Click(); };
+  check1->OnMouseMove = [this](Qt::MouseButtons, int, int) { check1MouseMove(); };
+  Image1->OnMouseMove = [this](Qt::MouseButtons, int, int) { Image1MouseMove(); };
+  Image3->OnMouseMove = Image1->OnMouseMove;
+
+  Timer1.setInterval(95);
+  connect(&Timer1, &QTimer::timeout, this, [this] { Guard(forms_.ctx.platform, [this] { Timer1Timer(); }); });
+  Timer1.start();
+}
+
+TLogoForm::~TLogoForm() = default;
+
+void TLogoForm::LoadDesign() {
+  const QRect screen = forms_.ctx.platform.ScreenRect();
+  move(screen.x() + (screen.width() - width()) / 2, screen.y() + (screen.height() - height()) / 2);
+  Image1->Load("Textures\\Logo\\splash.png");
+  Image2->Load("Textures\\Logo\\debug.png");
+  Image3->Load("Textures\\Logo\\hint.png");
+  check1->Load(kCheckOn);
+}
+
+void TLogoForm::FormCreate() {
+  // A tray icon that cannot be added is ignored: without a tray host or an
+  // icon picture the program runs on.
+  try {
+    QIcon icon(QPixmap::fromImage(LoadPicture(forms_.ctx, "Textures\\icon.png")));
+    QApplication::setWindowIcon(icon);
+    Tray = new QSystemTrayIcon(icon, this);
+    Tray->setToolTip(QString::fromLatin1(kTrayTip).left(63));
+    connect(Tray, &QSystemTrayIcon::activated, this, [this](QSystemTrayIcon::ActivationReason why) {
+      if (why == QSystemTrayIcon::DoubleClick) Guard(forms_.ctx.platform, [this] { TrayCallback(); });
+    });
+    if (QSystemTrayIcon::isSystemTrayAvailable()) Tray->show();
+  } catch (const std::exception&) {
+  }
+
+  DebugMode = HasDebugModeOption(forms_.arguments);
+
+  const std::filesystem::path settings = ::IniFile::LocateSettings(forms_.ctx.appDir);
+  const std::filesystem::path besideProgram = forms_.ctx.appDir / "Config.ini";
+  IniFile = std::make_unique<::IniFile>(settings, settings == besideProgram ? std::filesystem::path{}
+                                                                             : besideProgram);
+
+  if (IniFile->ReadBool("MUSAMBIENT", "Musamb", true)) {
+    PlayClick(forms_.ctx, "sounds\\60horses.wav");
+  } else {
+    SetOpacity(135);
+    Timer1.setInterval(60);
+    check1->Load(kCheckOff);
+    check1->Tag = 0;
+  }
+}
+
+void TLogoForm::FormDestroy() {
+  delete Tray;
+  Tray = nullptr;
+  if (IniFile) IniFile->WriteBool("MUSAMBIENT", "Musamb", check1->Tag != 0);
+  IniFile.reset();
+}
+
+void TLogoForm::SetOpacity(int value) {
+  opacity_ = value;
+  setWindowOpacity(value / 255.0);
+}
+
+void TLogoForm::Timer1Timer() {
+  if (DebugMode) {
+    Image2->show();
+    repaint();
+  } else if (opacity_ < 255) {
+    SetOpacity(opacity_ + 1);
+    return;
+  }
+  // Hand-over to the intro.
+  Timer1.stop();
+  SetOpacity(255);
+  repaint();
+  forms_.ctx.platform.Sleep(3000);
+  forms_.GenBlockForm_0->show();
+  forms_.GenBlockForm_1->show();
+  forms_.GenBlockForm_1->Timer1.start();
+  hide();
+}
+
+void TLogoForm::check1Click() {
+  // Only what is stored at exit changes; the greeting already playing goes on.
+  check1->Load(check1->Tag == 0 ? kCheckOn : kCheckOff);
+  check1->Tag = check1->Tag == 0 ? 1 : 0;
+}
+
+void TLogoForm::check1MouseMove() {
+  if (Image3->isHidden()) Image3->show();
+}
+
+void TLogoForm::Image1MouseMove() {
+  if (!Image3->isHidden()) Image3->hide();
+}
+
+void TLogoForm::TrayCallback() { forms_.ctx.platform.RestoreApp(); }
+
+void TLogoForm::closeEvent(QCloseEvent* e) {
+  Closed = true;
+  e->accept();
+  QCoreApplication::quit();
+}

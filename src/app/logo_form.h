@@ -1,0 +1,58 @@
+#pragma once
+
+#include <QTimer>
+#include <QWidget>
+
+#include <memory>
+
+#include "app/forms.h"
+
+class ImageControl;
+class IniFile;
+class QSystemTrayIcon;
+
+// The splash and the application's main form: it owns the settings and the
+// tray icon, and closing it ends the program.
+class TLogoForm : public QWidget, public FormLife {
+  Q_OBJECT
+ public:
+  explicit TLogoForm(Forms& forms);
+  ~TLogoForm() override;
+
+  void LoadDesign() override;
+  void FormCreate() override;
+  void FormDestroy() override;
+
+  void Timer1Timer();
+  void check1Click();
+  void check1MouseMove();
+  void Image1MouseMove();
+  void TrayCallback();
+
+  void SetOpacity(int value);
+  int Opacity() const { return opacity_; }
+
+  bool DebugMode = false;
+  std::unique_ptr<::IniFile> IniFile;
+
+  ImageControl* Image1 = nullptr;
+  ImageControl* Image2 = nullptr;
+  ImageControl* Image3 = nullptr;
+  ImageControl* check1 = nullptr;
+  QTimer Timer1;
+  QSystemTrayIcon* Tray = nullptr;
+  bool Closed = false;
+
+ protected:
+  void closeEvent(QCloseEvent* e) override;
+
+ private:
+  Forms& forms_;
+  int opacity_ = 0;
+};
+
+// True when "-debugmode", in any letter case, is among the parameters (the
+// program's own name, the first entry, does not count).
+bool HasDebugModeOption(const QStringList& arguments);
+
+inline constexpr const char* kTrayTip = "Orvanta v2.0 - SP1";

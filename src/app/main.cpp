@@ -1,0 +1,44 @@
+#include <QApplication>
+#include <QFont>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+
+#include "app/forms.h"
+#include "app/logo_form.h"
+#include "shell/context.h"
+#include "shell/qt_platform.h"
+#include "shell/sound/sound_system.h"
+
+namespace {
+// ORVANTA_STARTUP_TIMES=1 prints wall-clock marks for the start-up benchmark.
+void Mark(const char* what) {
+  static const bool enabled = std::getenv("ORVANTA_STARTUP_TIMES") != nullptr;
+  if (!enabled) return;
+  const auto now = std::chrono::system_clock::now().time_since_epoch();
+  std::fprintf(stderr, "orvanta-mark %s %lld\n", what,
+               static_cast<long long>(std::chrono::duration_cast<std::chrono::microseconds>(now).count()));
+}
+}  // namespace
+
+int main(int argc, char* argv[]) {
+  Mark("process");
+  QApplication app(argc, argv);
+  QApplication::setApplicationName(QStringLiteral("orvanta"));
+  QApplication::setQuitOnLastWindowClosed(false);  // only closing the splash ends the program
+  QFont::insertSubstitution(QStringLiteral("MS Sans Serif"), QStringLiteral("Liberation Sans"));
+
+  QtPlatform platform;
+  SoundSystem sound([&platform] { platform.AlertSound(); });
+  AppContext ctx{platform, sound, QCoreApplication::applicationDirPath().toStdString()};
+
+  Forms forms(ctx, QCoreApplication::arguments());
+  forms.CreateAll();
+  Mark("created");
+  forms.LogoForm->show();
+  Mark("shown");
+  const int status = QApplication::exec();
+  forms.DestroyAll();
+  return status;
+}

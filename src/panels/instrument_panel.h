@@ -1,0 +1,27 @@
+#pragma once
+
+#include "app/forms.h"
+#include "shell/panel_window.h"
+
+// What every instrument panel shares: a background picture `Image1` that
+// drags the window, and its place in "FORMPOS".
+class InstrumentPanel : public PanelWindow, public FormLife {
+  Q_OBJECT
+ public:
+  InstrumentPanel(Forms& forms, const QString& name, QSize size, const char* background,
+                  const char* keyX, const char* keyY);
+
+  void LoadDesign() override;
+  void FormCreate() override;   // reads the position
+  void FormDestroy() override;  // writes the position
+
+  ImageControl* Image1 = nullptr;
+
+ protected:
+  Forms& forms_;
+
+ private:
+  const char* background_;
+  const char* keyX_;
+  const char* keyY_;
+};

@@ -1,0 +1,32 @@
+#pragma once
+
+#include <QImage>
+#include <QString>
+
+#include <filesystem>
+#include <functional>
+#include <string>
+
+class Platform;
+class SoundSystem;
+
+// What every window needs from outside: the operating system, the sound
+// engine and the folder the resources live in.
+struct AppContext {
+  Platform& platform;
+  SoundSystem& sound;
+  std::filesystem::path appDir;
+};
+
+// Runs one handler; an error is shown in a message box with its text and the
+// rest of the handler is skipped. Nothing escapes into the event loop.
+void Guard(Platform& platform, const std::function<void()>& handler);
+
+// A resource named as the program spells it ("Textures\on1.png").
+std::filesystem::path ResourcePath(const AppContext& ctx, const std::string& relative);
+
+// Throws AppError("Cannot open file "<path>". <reason>") when the picture cannot be read.
+QImage LoadPicture(const AppContext& ctx, const std::string& relative);
+
+// Fire-and-forget short sound; a new one cuts the previous one.
+void PlayClick(const AppContext& ctx, const std::string& relative);

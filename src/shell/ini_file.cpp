@@ -1,0 +1,345 @@
+#include "shell/ini_file.h"
+
+#include <atomic>
+#include <cerrno>
+#include <cstdint>
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+#include <limits>
+#include <string_view>
+#include <system_error>
+#include <utility>
+
+#include <fcntl.h>
+#include <pwd.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "shell/app_error.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr std::size_t kNone = static_cast<std::size_t>(-1);
+// The profile functions hand back at most a 2048-byte buffer, terminator included.
+constexpr std::size_t kMaxValue = 2047;
+
+bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\v' || c == '\f'; }
+
+std::string_view Trim(std::string_view s) {
+  while (!s.empty() && IsBlank(s.front())) s.remove_prefix(1);
+  while (!s.empty() && IsBlank(s.back())) s.remove_suffix(1);
+  return s;
+}
+
+char FoldAscii(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
+
+bool SameName(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i)
+    if (FoldAscii(a[i]) != FoldAscii(b[i])) return false;
+  return true;
+}
+
+// Each stored line keeps its own terminator so that lines we do not touch are
+// written back byte for byte, whatever mix of line endings the file has.
+std::string_view Terminator(std::string_view line) {
+  if (line.size() >= 2 && line.substr(line.size() - 2) == "\r\n") return line.substr(line.size() - 2);
+  if (!line.empty() && line.back() == '\n') return line.substr(line.size() - 1);
+  return {};
+}
+
+std::string_view Content(std::string_view line) {
+  return line.substr(0, line.size() - Terminator(line).size());
+}
+
+enum class LineKind { Other, Header, Key };
+
+struct ParsedLine {
+  LineKind kind = LineKind::Other;
+  std::string_view name;
+  std::string_view value;
+};
+
+ParsedLine Parse(std::string_view line) {
+  ParsedLine result;
+  std::string_view text = Trim(Content(line));
+  if (text.empty() || text.front() == ';') return result;
+  if (text.front() == '[') {
+    std::size_t close = text.rfind(']');
+    if (close == std::string_view::npos) return result;
+    result.kind = LineKind::Header;
+    result.name = Trim(text.substr(1, close - 1));
+    return result;
+  }
+  std::size_t eq = text.find('=');
+  if (eq == std::string_view::npos) return result;
+  result.name = Trim(text.substr(0, eq));
+  if (result.name.empty()) return result;
+  result.kind = LineKind::Key;
+  result.value = Trim(text.substr(eq + 1));
+  return result;
+}
+
+struct Location {
+  std::size_t header = kNone;   // first header of the section
+  std::size_t key = kNone;      // first line of the key within it
+  std::size_t lastKey = kNone;  // last key line of the section
+};
+
+Location Find(const std::vector<std::string>& lines, std::string_view section, std::string_view key) {
+  section = Trim(section);
+  key = Trim(key);
+  Location loc;
+  bool inside = false;
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    ParsedLine p = Parse(lines[i]);
+    if (p.kind == LineKind::Header) {
+      if (inside) break;  // a repeated section further down is not looked at
+      if (SameName(p.name, section)) {
+        inside = true;
+        loc.header = i;
+      }
+    } else if (inside && p.kind == LineKind::Key) {
+      loc.lastKey = i;
+      if (loc.key == kNone && SameName(p.name, key)) loc.key = i;
+    }
+  }
+  return loc;
+}
+
+std::string StripQuotes(std::string_view v) {
+  if (v.size() >= 2 && (v.front() == '"' || v.front() == '\'') && v.back() == v.front())
+    v = v.substr(1, v.size() - 2);
+  return std::string(v);
+}
+
+bool ReadWholeFile(const fs::path& path, std::string& out) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return false;
+  out.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  return !in.bad();
+}
+
+std::vector<std::string> SplitLines(const std::string& text) {
+  std::vector<std::string> lines;
+  std::size_t start = 0;
+  while (start < text.size()) {
+    std::size_t nl = text.find('\n', start);
+    std::size_t end = (nl == std::string::npos) ? text.size() : nl + 1;
+    lines.emplace_back(text, start, end - start);
+    start = end;
+  }
+  return lines;
+}
+
+bool WriteAll(int fd, const std::string& data) {
+  const char* p = data.data();
+  std::size_t left = data.size();
+  while (left > 0) {
+    ssize_t n = ::write(fd, p, left);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return false;
+    }
+    p += n;
+    left -= static_cast<std::size_t>(n);
+  }
+  return true;
+}
+
+bool WriteInPlace(const fs::path& path, const std::string& data) {
+  int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+  if (fd < 0) return false;
+  bool ok = WriteAll(fd, data);
+  if (::close(fd) != 0) ok = false;
+  return ok;
+}
+
+// A reader never sees a half-written file: the new text goes to a sibling
+// file that then replaces the old one.
+bool WriteViaTemp(const fs::path& path, const std::string& data, const struct stat* existing) {
+  static std::atomic<unsigned> counter{0};
+  fs::path dir = path.parent_path();
+  int fd = -1;
+  fs::path temp;
+  for (int attempt = 0; attempt < 16 && fd < 0; ++attempt) {
+    temp = dir / ("." + path.filename().string() + ".tmp" + std::to_string(::getpid()) + "." +
+                  std::to_string(counter.fetch_add(1)));
+    fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (fd < 0 && errno != EEXIST) return false;
+  }
+  if (fd < 0) return false;
+  bool ok = true;
+  if (existing) {
+    if (::fchmod(fd, existing->st_mode & 07777) != 0) ok = false;
+    if (existing->st_uid != ::geteuid() || existing->st_gid != ::getegid()) {
+      // Only root can give the file back to its owner; others keep theirs.
+      [[maybe_unused]] int ignored = ::fchown(fd, existing->st_uid, existing->st_gid);
+    }
+  }
+  ok = ok && WriteAll(fd, data);
+  if (::close(fd) != 0) ok = false;
+  if (ok && ::rename(temp.c_str(), path.c_str()) == 0) return true;
+  ::unlink(temp.c_str());
+  return false;
+}
+
+bool ContainsLineBreak(std::string_view s) { return s.find_first_of("\r\n") != std::string_view::npos; }
+
+}  // namespace
+
+int ParseProfileInt(const std::string& text, int defaultValue) {
+  auto hexDigit = [](char c) -> int {
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    return -1;
+  };
+  if (text.size() > 2 && text[0] == '0' && (text[1] == 'x' || text[1] == 'X')) {
+    std::uint64_t value = 0;
+    for (std::size_t i = 2; i < text.size(); ++i) {
+      int d = hexDigit(text[i]);
+      if (d < 0) return defaultValue;
+      value = value * 16 + static_cast<std::uint64_t>(d);
+      if (value > 0xFFFFFFFFu) return defaultValue;
+    }
+    // Eight hex digits fill the whole word, as colours and masks are written.
+    return static_cast<int>(static_cast<std::uint32_t>(value));
+  }
+  std::size_t i = 0;
+  bool negative = false;
+  if (i < text.size() && (text[i] == '+' || text[i] == '-')) negative = text[i++] == '-';
+  if (i == text.size()) return defaultValue;
+  const std::int64_t limit = negative ? -static_cast<std::int64_t>(std::numeric_limits<int>::min())
+                                      : std::numeric_limits<int>::max();
+  std::int64_t value = 0;
+  for (; i < text.size(); ++i) {
+    if (text[i] < '0' || text[i] > '9') return defaultValue;
+    value = value * 10 + (text[i] - '0');
+    if (value > limit) return defaultValue;
+  }
+  return static_cast<int>(negative ? -value : value);
+}
+
+IniFile::IniFile(fs::path path, fs::path seedFrom) : path_(std::move(path)) {
+  std::error_code ec;
+  std::string text;
+  fs::file_status status = fs::status(path_, ec);
+  if (status.type() == fs::file_type::not_found) {
+    if (!seedFrom.empty() && fs::is_regular_file(seedFrom, ec) && !ReadWholeFile(seedFrom, text))
+      text.clear();
+  } else if (!fs::is_regular_file(status) || !ReadWholeFile(path_, text)) {
+    unreadable_ = true;
+    text.clear();
+  }
+  std::size_t nl = text.find('\n');
+  if (nl != std::string::npos && nl > 0 && text[nl - 1] == '\r') eol_ = "\r\n";
+  lines_ = SplitLines(text);
+}
+
+std::string IniFile::ReadString(const std::string& section, const std::string& key,
+                                const std::string& defaultValue) const {
+  Location loc = Find(lines_, section, key);
+  if (loc.key == kNone) return defaultValue;
+  std::string value = StripQuotes(Parse(lines_[loc.key]).value);
+  if (value.size() > kMaxValue) value.resize(kMaxValue);
+  return value;
+}
+
+int IniFile::ReadInteger(const std::string& section, const std::string& key, int defaultValue) const {
+  return ParseProfileInt(ReadString(section, key, std::string()), defaultValue);
+}
+
+bool IniFile::ReadBool(const std::string& section, const std::string& key, bool defaultValue) const {
+  return ReadInteger(section, key, defaultValue ? 1 : 0) != 0;
+}
+
+void IniFile::WriteInteger(const std::string& section, const std::string& key, int value) {
+  WriteString(section, key, std::to_string(value));
+}
+
+void IniFile::WriteBool(const std::string& section, const std::string& key, bool value) {
+  WriteString(section, key, value ? "1" : "0");
+}
+
+void IniFile::WriteString(const std::string& section, const std::string& key, const std::string& value) {
+  std::string_view keyName = Trim(key);
+  // Names and values that the line layout cannot hold would be read back as
+  // something else, or break the lines around them.
+  if (ContainsLineBreak(section) || ContainsLineBreak(key) || ContainsLineBreak(value) ||
+      keyName.empty() || keyName.find('=') != std::string_view::npos || keyName.front() == '[' ||
+      keyName.front() == ';') {
+    throw AppError("Cannot store \"" + section + "\" / \"" + key + "\" in " + path_.string());
+  }
+
+  auto insertLine = [this](std::size_t at, std::string text) {
+    if (at > 0 && Terminator(lines_[at - 1]).empty()) lines_[at - 1] += eol_;
+    lines_.insert(lines_.begin() + static_cast<std::ptrdiff_t>(at), text + eol_);
+  };
+
+  Location loc = Find(lines_, section, key);
+  if (loc.key != kNone) {
+    std::string& line = lines_[loc.key];
+    std::string_view content = Content(line);
+    std::size_t valueStart = content.find('=') + 1;
+    while (valueStart < content.size() && (content[valueStart] == ' ' || content[valueStart] == '\t'))
+      ++valueStart;
+    line = std::string(content.substr(0, valueStart)) + value + std::string(Terminator(line));
+  } else if (loc.header != kNone) {
+    insertLine(loc.lastKey != kNone ? loc.lastKey + 1 : loc.header + 1, std::string(keyName) + "=" + value);
+  } else {
+    insertLine(lines_.size(), "[" + std::string(Trim(section)) + "]");
+    insertLine(lines_.size(), std::string(keyName) + "=" + value);
+  }
+  Save();
+}
+
+void IniFile::Save() {
+  std::error_code ec;
+  fs::path full = fs::absolute(path_, ec);
+  if (ec) full = path_;
+  const AppError refused("Unable to write to " + full.lexically_normal().string());
+  if (unreadable_) throw refused;
+
+  std::string data;
+  for (const std::string& line : lines_) data += line;
+
+  fs::path parent = full.parent_path();
+  if (!parent.empty() && !fs::exists(parent, ec)) {
+    fs::create_directories(parent, ec);
+    if (ec) throw refused;
+  }
+
+  struct stat st {};
+  bool exists = ::lstat(full.c_str(), &st) == 0;
+  // A link (symbolic or hard) must keep pointing at the file it shares.
+  bool shared = exists && (S_ISLNK(st.st_mode) || st.st_nlink > 1);
+  if (exists && !S_ISLNK(st.st_mode) && !S_ISREG(st.st_mode)) throw refused;
+  if (!shared && WriteViaTemp(full, data, exists ? &st : nullptr)) return;
+  if (WriteInPlace(full, data)) return;
+  throw refused;
+}
+
+fs::path IniFile::LocateSettings(const fs::path& appDir) {
+  const fs::path dir = appDir.empty() ? fs::path(".") : appDir;
+  const fs::path beside = appDir / "Config.ini";
+  if (::access(dir.c_str(), W_OK | X_OK) == 0) return beside;
+  if (::access(beside.c_str(), W_OK) == 0) return beside;
+
+  fs::path base;
+  const char* xdg = std::getenv("XDG_CONFIG_HOME");
+  const char* home = std::getenv("HOME");
+  if (xdg && xdg[0] == '/') {
+    base = xdg;
+  } else if (home && home[0] != '\0') {
+    base = fs::path(home) / ".config";
+  } else if (const struct passwd* pw = ::getpwuid(::getuid()); pw && pw->pw_dir && pw->pw_dir[0] != '\0') {
+    base = fs::path(pw->pw_dir) / ".config";
+  } else {
+    return beside;
+  }
+  return base / "orvanta" / "Config.ini";
+}

@@ -1,0 +1,34 @@
+#pragma once
+
+#include <QDateTime>
+#include <QPoint>
+#include <QRect>
+#include <QString>
+
+class QWidget;
+
+// Everything the program takes from the operating system. The real one talks
+// to Qt, the window system and D-Bus; tests use a fake that records calls.
+class Platform {
+ public:
+  virtual ~Platform() = default;
+
+  virtual QPoint CursorPos() = 0;
+  virtual void SetCursorPos(QPoint screenPoint) = 0;
+  virtual QRect ScreenRect() = 0;               // the primary screen
+  virtual QRect WorkArea(QPoint screenPoint) = 0;  // of the monitor holding the point
+
+  virtual void MessageBox(const QString& text) = 0;
+  virtual void AlertSound() = 0;
+
+  virtual void OpenDocument(const QString& pathOrUrl) = 0;
+  virtual void StartProgram(const QString& path) = 0;
+  virtual void MinimizeApp() = 0;
+  virtual void RestoreApp() = 0;
+  virtual void PowerOff() = 0;
+
+  virtual QDateTime Now() = 0;
+  virtual qint64 TickCount() = 0;         // ms since some fixed start
+  virtual int Random(int from, int to) = 0;  // both ends included
+  virtual void Sleep(int ms) = 0;         // blocks the GUI thread
+};

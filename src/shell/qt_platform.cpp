@@ -1,0 +1,83 @@
+#include "shell/qt_platform.h"
+
+#include <QApplication>
+#include <QCursor>
+#include <QDBusConnection>
+#include <QDBusInterface>
+#include <QDBusReply>
+#include <QDesktopServices>
+#include <QMessageBox>
+#include <QProcess>
+#include <QScreen>
+#include <QThread>
+#include <QUrl>
+#include <QWidget>
+
+QtPlatform::QtPlatform()
+    : random_(static_cast<std::mt19937::result_type>(QDateTime::currentMSecsSinceEpoch())) {
+  clock_.start();
+}
+
+QPoint QtPlatform::CursorPos() { return QCursor::pos(); }
+
+void QtPlatform::SetCursorPos(QPoint screenPoint) { QCursor::setPos(screenPoint); }
+
+QRect QtPlatform::ScreenRect() {
+  QScreen* screen = QGuiApplication::primaryScreen();
+  return screen ? screen->geometry() : QRect(0, 0, 1280, 1024);
+}
+
+QRect QtPlatform::WorkArea(QPoint screenPoint) {
+  QScreen* screen = QGuiApplication::screenAt(screenPoint);
+  if (!screen) screen = QGuiApplication::primaryScreen();
+  return screen ? screen->availableGeometry() : QRect(0, 0, 1280, 1024);
+}
+
+void QtPlatform::MessageBox(const QString& text) {
+  QMessageBox box(QMessageBox::Warning, QStringLiteral("Orvanta"), text, QMessageBox::Ok);
+  box.exec();
+}
+
+void QtPlatform::AlertSound() { QApplication::beep(); }
+
+void QtPlatform::OpenDocument(const QString& pathOrUrl) {
+  const QUrl url = pathOrUrl.contains(QStringLiteral("://")) ? QUrl(pathOrUrl)
+                                                              : QUrl::fromLocalFile(pathOrUrl);
+  QDesktopServices::openUrl(url);
+}
+
+void QtPlatform::StartProgram(const QString& path) { QProcess::startDetached(path, {}); }
+
+void QtPlatform::MinimizeApp() {
+  for (QWidget* w : QApplication::topLevelWidgets())
+    if (w->isVisible()) w->showMinimized();
+}
+
+void QtPlatform::RestoreApp() {
+  for (QWidget* w : QApplication::topLevelWidgets())
+    if (w->isMinimized()) w->showNormal();
+}
+
+void QtPlatform::PowerOff() {
+  // logind asks polkit; an ordinary desktop user may power off without a password.
+  QDBusInterface logind(QStringLiteral("org.freedesktop.login1"),
+                        QStringLiteral("/org/freedesktop/login1"),
+                        QStringLiteral("org.freedesktop.login1.Manager"),
+                        QDBusConnection::systemBus());
+  if (logind.isValid()) logind.call(QStringLiteral("PowerOff"), true);
+}
+
+QDateTime QtPlatform::Now() { return QDateTime::currentDateTime(); }
+
+qint64 QtPlatform::TickCount() { return clock_.elapsed(); }
+
+int QtPlatform::Random(int from, int to) {
+  std::uniform_int_distribution<int> pick(from, to);
+  return pick(random_);
+}
+
+void QtPlatform::Sleep(int ms) {
+  // Let pending paints reach the screen first: the pause is meant to be seen.
+  QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+  QThread::msleep(static_cast<unsigned long>(ms));
+}

@@ -1,0 +1,32 @@
+#pragma once
+
+#include <QElapsedTimer>
+
+#include <random>
+
+#include "shell/platform.h"
+
+class QtPlatform : public Platform {
+ public:
+  QtPlatform();
+
+  QPoint CursorPos() override;
+  void SetCursorPos(QPoint screenPoint) override;
+  QRect ScreenRect() override;
+  QRect WorkArea(QPoint screenPoint) override;
+  void MessageBox(const QString& text) override;
+  void AlertSound() override;
+  void OpenDocument(const QString& pathOrUrl) override;
+  void StartProgram(const QString& path) override;
+  void MinimizeApp() override;
+  void RestoreApp() override;
+  void PowerOff() override;
+  QDateTime Now() override;
+  qint64 TickCount() override;
+  int Random(int from, int to) override;
+  void Sleep(int ms) override;
+
+ private:
+  QElapsedTimer clock_;
+  std::mt19937 random_;
+};

@@ -1,0 +1,128 @@
+#include "shell/sound/audio_output.h"
+
+#include "shell/sound/sound_system.h"
+
+#include <SDL.h>
+
+#include <QMetaObject>
+#include <QtGlobal>
+
+#include <bit>
+#include <cassert>
+#include <thread>
+
+namespace {
+
+void SDLCALL AudioCallback(void* user, Uint8* stream, int len) {
+  static_cast<AudioOutput*>(user)->Render(reinterpret_cast<float*>(stream),
+                                          len / static_cast<int>(2 * sizeof(float)));
+}
+
+}  // namespace
+
+AudioOutput::AudioOutput() {
+  if (Open(false)) return;
+  const QString reason = QString::fromUtf8(SDL_GetError());
+  if (Open(true)) {
+    qWarning("Sound: no audio device (%s); playing silently", qUtf8Printable(reason));
+    return;
+  }
+  qWarning("Sound: no audio output at all (%s)", SDL_GetError());
+}
+
+AudioOutput::~AudioOutput() {
+  if (device_ == 0) return;
+  SDL_CloseAudioDevice(device_);  // joins the audio thread
+  if (directInit_)
+    SDL_AudioQuit();
+  else
+    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+}
+
+bool AudioOutput::Open(bool dummy) {
+  if (dummy) {
+    if (SDL_AudioInit("dummy") != 0) return false;
+  } else if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+    return false;
+  }
+  directInit_ = dummy;
+
+  SDL_AudioSpec want{};
+  want.freq = kRate;
+  want.format = AUDIO_F32SYS;
+  want.channels = 2;
+  want.samples = kBufferFrames;
+  want.callback = AudioCallback;
+  want.userdata = this;
+  SDL_AudioSpec have{};
+  // No allowed changes: SDL converts to whatever the device wants, and the
+  // callback always sees our format.
+  device_ = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
+  if (device_ == 0) {
+    if (dummy)
+      SDL_AudioQuit();
+    else
+      SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    return false;
+  }
+  const char* name = SDL_GetCurrentAudioDriver();
+  driver_ = QString::fromUtf8(name ? name : "");
+  rate_ = have.freq;
+  bufferFrames_ = have.samples;
+  pace_ = driver_ == QLatin1String("dummy") || driver_ == QLatin1String("disk");
+  SDL_PauseAudioDevice(device_, 0);
+  return true;
+}
+
+int AudioOutput::AddPlayerVoice(MediaPlayer* player) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  const int voice = mixer_.AddVoice();
+  if (voice >= 0) players_[voice] = player;
+  return voice;
+}
+
+void AudioOutput::RemovePlayerVoice(int voice) {
+  SoundPtr old;
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    old = mixer_.RemoveVoice(voice);
+    players_[voice] = nullptr;
+  }
+}
+
+// SDL's dummy and disk drivers wait samples * 1000 / freq whole milliseconds
+// between periods: 11 ms for 11.6 ms of sound at 512 frames, 4.5 % fast
+// (measured with SDL 2.26). Hold each period back to the wall clock so
+// positions and end reports keep real time. The sleep happens before the mix
+// lock is taken, so the GUI thread never waits for it.
+void AudioOutput::Pace(int frames) {
+  using namespace std::chrono;
+  const auto now = steady_clock::now();
+  if (!paceStarted_) {
+    paceStarted_ = true;
+    paceStart_ = now;
+  }
+  const auto due = paceStart_ + duration_cast<steady_clock::duration>(
+                                    duration<double>(static_cast<double>(pacedFrames_) / rate_));
+  if (now < due) {
+    std::this_thread::sleep_until(due);
+  } else if (now - due > milliseconds(200)) {
+    // Fell far behind (a stalled machine): carry on from here rather than rush.
+    paceStart_ = now - (due - paceStart_);
+  }
+  pacedFrames_ += frames;
+}
+
+void AudioOutput::Render(float* out, int frames) {
+  if (pace_) Pace(frames);
+  std::lock_guard<std::mutex> lock(mutex_);
+  std::uint32_t ended = mixer_.Mix(out, frames);
+  // Posting under the lock: a player removes its voice under the same lock
+  // before it dies, and its destructor drops events already queued for it.
+  while (ended != 0) {
+    const int voice = std::countr_zero(ended);
+    ended &= ended - 1;
+    if (MediaPlayer* player = players_[voice])
+      QMetaObject::invokeMethod(player, &MediaPlayer::Notify, Qt::QueuedConnection);
+  }
+}

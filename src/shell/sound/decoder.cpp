@@ -1,0 +1,114 @@
+#include "shell/sound/decoder.h"
+
+#include "shell/app_error.h"
+
+#include <sndfile.h>
+
+#include <algorithm>
+#include <cmath>
+#include <new>
+
+namespace {
+
+// Longer files would take hundreds of megabytes once decoded; no sound the
+// program ships comes near this.
+constexpr std::int64_t kMaxSeconds = 60 * 60;
+
+struct SndFileCloser {
+  void operator()(SNDFILE* f) const { sf_close(f); }
+};
+using SndFilePtr = std::unique_ptr<SNDFILE, SndFileCloser>;
+
+std::int16_t ToPcm16(float v) {
+  const float scaled = std::round(v * 32768.0f);
+  return static_cast<std::int16_t>(std::clamp(scaled, -32768.0f, 32767.0f));
+}
+
+// One frame of `channels` samples to a stereo pair. Beyond two channels the
+// even ones feed the left side and the odd ones the right (L R C LFE Ls Rs ...).
+void FoldFrame(const float* in, int channels, float& left, float& right) {
+  if (channels == 1) {
+    left = right = in[0];
+    return;
+  }
+  if (channels == 2) {
+    left = in[0];
+    right = in[1];
+    return;
+  }
+  float l = 0, r = 0;
+  int nl = 0, nr = 0;
+  for (int c = 0; c < channels; ++c) {
+    if (c % 2 == 0) {
+      l += in[c];
+      ++nl;
+    } else {
+      r += in[c];
+      ++nr;
+    }
+  }
+  left = l / static_cast<float>(nl);
+  right = r / static_cast<float>(nr);
+}
+
+}  // namespace
+
+std::vector<float> ResampleStereo(const std::vector<float>& stereo, int fromRate, int toRate) {
+  const std::int64_t inFrames = static_cast<std::int64_t>(stereo.size() / 2);
+  if (fromRate == toRate || inFrames == 0) return stereo;
+  const std::int64_t outFrames = (inFrames * toRate + fromRate / 2) / fromRate;
+  std::vector<float> out(static_cast<std::size_t>(outFrames * 2));
+  for (std::int64_t i = 0; i < outFrames; ++i) {
+    // Exact source position i * from / to, kept in integers so long files do not drift.
+    const std::int64_t num = i * fromRate;
+    const std::int64_t i0 = std::min(num / toRate, inFrames - 1);
+    const std::int64_t i1 = std::min(i0 + 1, inFrames - 1);
+    const float frac = static_cast<float>(num - i0 * toRate) / static_cast<float>(toRate);
+    for (int c = 0; c < 2; ++c) {
+      const float a = stereo[static_cast<std::size_t>(i0 * 2 + c)];
+      const float b = stereo[static_cast<std::size_t>(i1 * 2 + c)];
+      out[static_cast<std::size_t>(i * 2 + c)] = a + (b - a) * std::min(frac, 1.0f);
+    }
+  }
+  return out;
+}
+
+SoundPtr DecodeSoundFile(const std::filesystem::path& file, int rate,
+                         const std::string& displayName) {
+  const auto fail = [&](const std::string& reason) {
+    return AppError("Cannot open \"" + displayName + "\": " + reason);
+  };
+  SF_INFO info{};
+  SndFilePtr f(sf_open(file.c_str(), SFM_READ, &info));
+  if (!f) throw fail(sf_strerror(nullptr));
+  if (info.channels < 1 || info.samplerate < 1) throw fail("unsupported format");
+  if (info.frames > kMaxSeconds * info.samplerate) throw fail("the sound is longer than an hour");
+
+  try {
+    std::vector<float> stereo;
+    stereo.reserve(static_cast<std::size_t>(std::max<sf_count_t>(info.frames, 0)) * 2);
+    constexpr sf_count_t kChunk = 4096;
+    std::vector<float> chunk(static_cast<std::size_t>(kChunk * info.channels));
+    // A file cut short or damaged after its header plays as far as it reads.
+    for (;;) {
+      const sf_count_t n = sf_readf_float(f.get(), chunk.data(), kChunk);
+      if (n <= 0) break;
+      for (sf_count_t i = 0; i < n; ++i) {
+        float l, r;
+        FoldFrame(&chunk[static_cast<std::size_t>(i * info.channels)], info.channels, l, r);
+        stereo.push_back(l);
+        stereo.push_back(r);
+      }
+      if (static_cast<std::int64_t>(stereo.size() / 2) > kMaxSeconds * info.samplerate)
+        throw fail("the sound is longer than an hour");
+    }
+    if (info.samplerate != rate) stereo = ResampleStereo(stereo, info.samplerate, rate);
+
+    auto sound = std::make_shared<Sound>();
+    sound->samples.resize(stereo.size());
+    std::transform(stereo.begin(), stereo.end(), sound->samples.begin(), ToPcm16);
+    return sound;
+  } catch (const std::bad_alloc&) {
+    throw fail("not enough memory to decode it");
+  }
+}

@@ -1,0 +1,85 @@
+#include "shell/sound/mixer.h"
+
+#include <algorithm>
+#include <cassert>
+
+Mixer::Mixer() { voices_[kClickVoice].used = true; }
+
+int Mixer::AddVoice() {
+  for (int v = 0; v < kMaxVoices; ++v) {
+    if (!voices_[v].used) {
+      voices_[v] = Voice{};
+      voices_[v].used = true;
+      return v;
+    }
+  }
+  return -1;
+}
+
+SoundPtr Mixer::RemoveVoice(int voice) {
+  assert(voice != kClickVoice);
+  SoundPtr old = std::move(voices_[voice].sound);
+  voices_[voice] = Voice{};
+  return old;
+}
+
+SoundPtr Mixer::SetSound(int voice, SoundPtr sound) {
+  Voice& v = voices_[voice];
+  SoundPtr old = std::move(v.sound);
+  v.sound = std::move(sound);
+  v.position = 0;
+  v.playing = false;
+  v.armed = false;
+  return old;
+}
+
+void Mixer::Start(int voice, bool notify) {
+  voices_[voice].playing = true;
+  voices_[voice].armed = notify;
+}
+
+bool Mixer::Stop(int voice) {
+  Voice& v = voices_[voice];
+  const bool interrupted = v.armed;
+  v.playing = false;
+  v.armed = false;
+  return interrupted;
+}
+
+void Mixer::Seek(int voice, std::int64_t frame) {
+  voices_[voice].position = std::clamp<std::int64_t>(frame, 0, Length(voice));
+}
+
+std::int64_t Mixer::Position(int voice) const { return voices_[voice].position; }
+
+std::int64_t Mixer::Length(int voice) const {
+  const Voice& v = voices_[voice];
+  return v.sound ? v.sound->Frames() : 0;
+}
+
+bool Mixer::IsPlaying(int voice) const { return voices_[voice].playing; }
+
+std::uint32_t Mixer::Mix(float* out, int frames) {
+  std::fill(out, out + 2 * frames, 0.0f);
+  std::uint32_t ended = 0;
+  constexpr float kScale = 1.0f / 32768.0f;
+  for (int i = 0; i < kMaxVoices; ++i) {
+    Voice& v = voices_[i];
+    if (!v.playing) continue;
+    const std::int64_t length = v.sound ? v.sound->Frames() : 0;
+    const std::int64_t n = std::clamp<std::int64_t>(length - v.position, 0, frames);
+    if (n > 0) {
+      const std::int16_t* src = v.sound->samples.data() + v.position * 2;
+      for (std::int64_t s = 0; s < n * 2; ++s) out[s] += static_cast<float>(src[s]) * kScale;
+      v.position += n;
+    }
+    if (v.position >= length) {
+      v.playing = false;
+      if (v.armed) ended |= 1u << i;
+      v.armed = false;
+    }
+  }
+  const float gain = static_cast<float>(gain_);
+  for (int s = 0; s < 2 * frames; ++s) out[s] = std::clamp(out[s] * gain, -1.0f, 1.0f);
+  return ended;
+}

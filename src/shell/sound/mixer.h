@@ -1,0 +1,55 @@
+#pragma once
+
+#include "shell/sound/decoder.h"
+
+#include <array>
+#include <cstdint>
+
+// The mix itself, free of any audio API: voices playing shared sounds, end
+// detection and the master gain. Not thread-safe; AudioOutput serialises the
+// GUI thread's changes against the audio callback. Nothing here allocates or
+// frees sound data during Mix(): a replaced sound is handed back to the caller,
+// who drops it outside the audio lock.
+class Mixer {
+ public:
+  static constexpr int kMaxVoices = 32;
+  static constexpr int kClickVoice = 0;  // the one-shot voice, always present
+
+  Mixer();
+
+  // A free voice for a player, or -1 when all are taken.
+  int AddVoice();
+  SoundPtr RemoveVoice(int voice);
+
+  // Gives the voice a sound (or none), stopped at its start; returns the old one.
+  SoundPtr SetSound(int voice, SoundPtr sound);
+  // Plays from the current position; `notify` arms the end report of Mix().
+  void Start(int voice, bool notify);
+  // Stops where it is. Returns true when an armed play was cut short, which the
+  // caller reports itself: Mix() will not report it any more.
+  bool Stop(int voice);
+  void Seek(int voice, std::int64_t frame);
+
+  std::int64_t Position(int voice) const;  // frames
+  std::int64_t Length(int voice) const;    // frames
+  bool IsPlaying(int voice) const;
+
+  void SetGain(double gain) { gain_ = gain; }
+  double Gain() const { return gain_; }
+
+  // Writes `frames` stereo float frames to `out`: the sum of the playing voices
+  // times the gain, clipped to [-1, 1]. Returns a bit per voice whose armed
+  // play reached its last frame in this buffer.
+  std::uint32_t Mix(float* out, int frames);
+
+ private:
+  struct Voice {
+    SoundPtr sound;
+    std::int64_t position = 0;
+    bool used = false;
+    bool playing = false;
+    bool armed = false;
+  };
+  std::array<Voice, kMaxVoices> voices_;
+  double gain_ = 1.0;
+};

@@ -1,0 +1,83 @@
+#pragma once
+
+#include <QObject>
+#include <QString>
+
+#include <filesystem>
+#include <functional>
+#include <memory>
+
+class AudioOutput;  // SDL2 output stream and our mixer behind it
+class MediaPlayer;
+
+// The program's sound: one output stream, a one-shot voice (PlayClick), the
+// media players' voices and a master gain. Runs silently on SDL's "dummy"
+// driver when there is no sound device; timing and notifications still run.
+class SoundSystem {
+ public:
+  // `alert` plays the system's alert sound; used when a click cannot be played.
+  explicit SoundSystem(std::function<void()> alert);
+  ~SoundSystem();
+  SoundSystem(const SoundSystem&) = delete;
+  SoundSystem& operator=(const SoundSystem&) = delete;
+
+  // Decodes `file` and plays it at once, cutting off the previous one-shot sound.
+  void PlayClick(const std::filesystem::path& file);
+
+  // The mixer's one line: the master gain becomes left / 65535 (mute silences).
+  // Lines other than destination 0, source 0 do not exist and are ignored.
+  void SetLineVolume(int destination, int source, int left, int right, int mute);
+  double MasterGain() const;
+
+  // Name of the SDL audio driver in use ("pulseaudio", "alsa", "dummy", "disk", ...).
+  QString DriverName() const;
+  int SampleRate() const;
+  int BufferFrames() const;
+
+  AudioOutput& Output();
+
+ private:
+  std::unique_ptr<AudioOutput> output_;
+  std::function<void()> alert_;
+};
+
+// v = amplitude * 65535 div 11: the mixer volume for an amplitude of 1..11.
+int LineVolumeForAmplitude(int amplitude);
+
+// A media player in the manner of the classic media-control players: a file
+// name, open, play (with an end notification), stop, pause, position and
+// length in milliseconds. Notify() is emitted on the GUI thread when a play
+// ends, normally or because a later command (stop, pause, play, open)
+// interrupted it; handlers tell the two apart by Position() >= Length() - 1.
+class MediaPlayer : public QObject {
+  Q_OBJECT
+ public:
+  MediaPlayer(SoundSystem& sound, QObject* parent = nullptr);
+  ~MediaPlayer() override;
+
+  QString FileName() const { return fileName_; }
+  void SetFileName(const QString& name) { fileName_ = name; }
+
+  // Closes any open file and opens FileName(); throws AppError with the
+  // decoder's text on failure.
+  void Open();
+  void Close();
+  bool IsOpen() const;
+
+  // Each throws AppError("No MCI device open") without an open file.
+  void Play();       // from the current position; from the start when at the end
+  void Stop();       // the position stays
+  void Pause();      // pauses a playing file, resumes a paused one
+  void PauseOnly();  // pauses
+  qint64 Position() const;  // ms
+  qint64 Length() const;    // ms
+
+ signals:
+  void Notify();
+
+ private:
+  SoundSystem& sound_;
+  QString fileName_;
+  struct State;
+  std::unique_ptr<State> state_;
+};

@@ -1,0 +1,340 @@
+// Start-up, settings round trip, splash, intro and the main panel's window.
+#include <QTest>
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "app/intro_overlays.h"
+#include "app/logo_form.h"
+#include "mainpanel/gen_block_form.h"
+#include "panels/amp_form.h"
+#include "panels/freq_eq_form.h"
+#include "panels/man_mode_form.h"
+#include "panels/osci_form.h"
+#include "panels/osci_time_form.h"
+#include "panels/puls_form.h"
+#include "panels/timer_form.h"
+#include "sessions/pendulum_form.h"
+#include "shell/ini_file.h"
+#include "support/test_env.h"
+
+namespace {
+
+// What the first exit writes, in the order the windows are destroyed.
+const char* const kFirstRunConfig =
+    "[FORMPOS]\n"
+    "Gen_X=568\nGen_Y=0\n"
+    "Osci_X=0\nOsci_Y=0\nOsciTime_X=0\nOsciTime_Y=0\nGipn_X=0\nGipn_Y=0\nAmp_X=0\nAmp_Y=0\n"
+    "Puls_X=0\nPuls_Y=0\nFreq_X=0\nFreq_Y=0\nTimer_X=0\nTimer_Y=0\nFreqEq_X=0\nFreqEq_Y=0\n"
+    "ManMode_X=0\nManMode_Y=0\n"
+    "[OPTIONS]\n"
+    "Radio6=1\nRadio7=0\nRadio8=0\nRadio9=0\nCheck1=1\nCheck2=1\nCheck3=1\nCheck4=1\nCheck5=0\n"
+    "Label3=250\nLabel2=27\nOsciType=2\nOsciTimeType=2\nRelaxSwitch=0\nAmplitude=4\nPulseType=1\n"
+    "Frequency=14\n"
+    "[TEXTSTYLE]\n"
+    "TextFone=14611189\nTextColor=8421504\nTextSize=28\nTextName=Times New Roman\nTextStyle=1\n"
+    "[MUSAMBIENT]\n"
+    "Musamb=1\n";
+
+TEST(FirstRun, DefaultsThenEveryKeyWrittenAtExit) {
+  TestProgram program;
+  program.Create();
+  Forms& f = *program.forms;
+  EXPECT_TRUE(program.platform.messages.empty()) << program.platform.messages[0].toStdString();
+  for (QWidget* panel : std::initializer_list<QWidget*>{f.ManModeForm, f.FreqEqForm, f.TimerForm, f.AmpForm,
+                                                        f.PulsForm, f.OsciForm, f.OsciTimeForm}) {
+    EXPECT_EQ(panel->pos(), QPoint(0, 0)) << panel->objectName().toStdString();
+    EXPECT_TRUE(panel->isHidden());
+  }
+  EXPECT_EQ(f.GenBlockForm->pos(), QPoint(568, 0));
+  EXPECT_EQ(f.GenBlockForm->size(), QSize(430, 839));
+  EXPECT_EQ(f.GenBlockForm_0->pos(), QPoint(568, 0));
+  EXPECT_EQ(f.GenBlockForm_1->pos(), QPoint(568, 0));
+  EXPECT_EQ(f.FreqEqForm->Frequency, 14);
+  EXPECT_EQ(f.AmpForm->Amplitude, 4);
+  EXPECT_EQ(f.PulsForm->PulseType, 1);
+  EXPECT_EQ(f.OsciTimeForm->OsciTimeType, 2);
+  EXPECT_EQ(f.TimerForm->Minutes, 27);
+  EXPECT_EQ(f.PendulumForm->PendulumObject, "Pocket_watch");
+  EXPECT_EQ(f.LogoForm->check1->Tag, 1);
+  EXPECT_EQ(f.LogoForm->Opacity(), 0);
+  EXPECT_EQ(f.LogoForm->Timer1.interval(), 95);
+  EXPECT_FALSE(f.LogoForm->DebugMode);
+  EXPECT_EQ(f.GenBlockForm->Label1->font().pixelSize(), 37);
+  EXPECT_TRUE(f.GenBlockForm->Label1->font().bold());
+  program.Destroy();
+  EXPECT_EQ(program.dir.ReadConfig(), kFirstRunConfig);
+}
+
+TEST(Settings, StoredValuesComeBackAndForeignLinesSurvive) {
+  TestProgram program;
+  program.dir.WriteConfig(
+      "; a comment the program does not know\n"
+      "[options]\nfrequency=0x1E\nAmplitude=11\nLabel2=05\nRADIO6=0\nRadio8=1\nSomethingElse=keep me\n"
+      "[Textstyle]\nTextStyle=6\nTextSize=40\n"
+      "[FORMPOS]\nGen_X=100\nGen_Y=50\nAmp_X=379\n"
+      "[MUSAMBIENT]\nMusamb=2\n"
+      "[Other]\nx=1\n");
+  program.Create();
+  Forms& f = *program.forms;
+  EXPECT_EQ(f.FreqEqForm->Frequency, 30);
+  EXPECT_EQ(f.AmpForm->Amplitude, 11);
+  EXPECT_EQ(f.TimerForm->Minutes, 5);
+  EXPECT_EQ(f.GenBlockForm->Label2->text(), "05");
+  EXPECT_EQ(f.GenBlockForm->radio[6]->Tag, 0);
+  EXPECT_EQ(f.GenBlockForm->radio[8]->Tag, 1);
+  EXPECT_EQ(f.GenBlockForm->pos(), QPoint(100, 50));
+  EXPECT_EQ(f.AmpForm->pos(), QPoint(379, 0));
+  EXPECT_EQ(f.LogoForm->check1->Tag, 1) << "Musamb=2 counts as on";
+  const QFont font = f.GenBlockForm->Label1->font();
+  EXPECT_TRUE(!font.bold() && !font.italic() && font.underline() && font.strikeOut());
+  program.Destroy();
+  const std::string text = program.dir.ReadConfig();
+  for (const char* kept : {"; a comment the program does not know\n", "SomethingElse=keep me\n", "[Other]\nx=1\n",
+                           "frequency=30\n", "TextStyle=6\n", "TextSize=40\n", "Label2=05\n", "Musamb=1\n"})
+    EXPECT_NE(text.find(kept), std::string::npos) << kept << "\nin:\n" << text;
+}
+
+TEST(Settings, JunkValuesReadAsDefaults) {
+  TestProgram program;
+  std::string junk(10000, 'z');
+  program.dir.WriteConfig("\x01\x02\xff binary\n" + junk + "\n[OPTIONS]\nFrequency=abc\nAmplitude=\nTextStyle=16\n"
+                          "[MUSAMBIENT]\nMusamb=yes\n[TEXTSTYLE]\nTextStyle=-1\n");
+  program.Create();
+  Forms& f = *program.forms;
+  EXPECT_TRUE(program.platform.messages.empty());
+  EXPECT_EQ(f.FreqEqForm->Frequency, 14);
+  EXPECT_EQ(f.AmpForm->Amplitude, 4);
+  EXPECT_EQ(f.LogoForm->check1->Tag, 1);
+  EXPECT_TRUE(f.GenBlockForm->Label1->font().bold()) << "an unknown style code leaves the sample bold";
+  program.Destroy();
+  EXPECT_EQ(program.dir.ReadConfig().rfind("\x01\x02\xff binary\n" + junk + "\n", 0), 0u);
+}
+
+TEST(Settings, MusicOffStartsTheSplashAt135) {
+  TestProgram program;
+  program.dir.WriteConfig("[MUSAMBIENT]\nMusamb=0\n");
+  program.Create();
+  TLogoForm& logo = *program.forms->LogoForm;
+  EXPECT_EQ(logo.Opacity(), 135);
+  EXPECT_EQ(logo.Timer1.interval(), 60);
+  EXPECT_EQ(logo.check1->Tag, 0);
+  logo.check1Click();
+  EXPECT_EQ(logo.check1->Tag, 1);
+  program.Destroy();
+  EXPECT_NE(program.dir.ReadConfig().find("Musamb=1"), std::string::npos);
+}
+
+TEST(Settings, Label2NotANumberStopsTheMainPanelCreate) {
+  TestProgram program;
+  program.dir.WriteConfig("[OPTIONS]\nLabel2=abc\nRadio7=1\nCheck5=1\n");
+  program.Create();
+  Forms& f = *program.forms;
+  ASSERT_EQ(program.platform.messages.size(), 1u);
+  EXPECT_EQ(program.platform.messages[0], "'abc' is not a valid integer value");
+  EXPECT_EQ(f.GenBlockForm->Label2->text(), "abc");
+  EXPECT_EQ(f.GenBlockForm->radio[7]->Tag, 0) << "the rest keeps its designed value";
+  EXPECT_EQ(f.GenBlockForm->check[5]->Tag, 0);
+  EXPECT_EQ(f.FreqEqForm->Frequency, 14) << "later windows are still created";
+}
+
+TEST(Settings, RefusedWritesAreReportedOncePerDestroyHandler) {
+  TestProgram program;
+  // A folder where the file should be: readable as nothing, writable never.
+  std::filesystem::create_directory(program.dir.config());
+  program.Create();
+  program.Destroy();
+  const QString expected =
+      QStringLiteral("Unable to write to %1").arg(QString::fromStdString(program.dir.config().string()));
+  // Main panel, seven instrument panels, the manual-mode panel and the splash write.
+  ASSERT_EQ(program.platform.messages.size(), 11u);
+  for (const QString& message : program.platform.messages) EXPECT_EQ(message, expected);
+}
+
+TEST(Settings, HiddenPanelStillWritesItsPosition) {
+  TestProgram program;
+  program.Create();
+  program.forms->AmpForm->MoveTo(379, 436);
+  EXPECT_TRUE(program.forms->AmpForm->isHidden());
+  program.Destroy();
+  const std::string text = program.dir.ReadConfig();
+  EXPECT_NE(text.find("Amp_X=379\nAmp_Y=436\n"), std::string::npos);
+}
+
+TEST(CommandLine, DebugModeInAnyCaseAnywhere) {
+  struct Case {
+    QStringList args;
+    bool debug;
+  };
+  const Case cases[] = {
+      {{"orvanta"}, false},
+      {{"orvanta", "-debugmode"}, true},
+      {{"orvanta", "x", "-DEBUGMODE"}, true},
+      {{"orvanta", "-DebugMode", "y"}, true},
+      {{"orvanta", "debugmode", "--debugmode", "-debug"}, false},
+      {{"-debugmode"}, false},  // the program's own name is no option
+  };
+  for (const auto& c : cases) EXPECT_EQ(HasDebugModeOption(c.args), c.debug) << c.args.join(' ').toStdString();
+}
+
+class Splash : public ::testing::Test {
+ protected:
+  void Start(const std::string& config, QStringList args = {"orvanta"}) {
+    program = std::make_unique<TestProgram>(args);
+    program->dir.WriteConfig(config);
+    program->Create();
+  }
+  // Ticks until the hand-over, which is the tick that pauses.
+  int TicksToHandOver() {
+    TLogoForm& logo = *program->forms->LogoForm;
+    for (int tick = 1; tick < 1000; ++tick) {
+      logo.Timer1Timer();
+      if (!program->platform.sleeps.empty()) return tick;
+    }
+    return -1;
+  }
+  std::unique_ptr<TestProgram> program;
+};
+
+TEST_F(Splash, WithMusicFadesFromZeroAndHandsOverOnTick256) {
+  Start("");
+  EXPECT_EQ(TicksToHandOver(), 256);
+  Forms& f = *program->forms;
+  EXPECT_EQ(program->platform.sleeps, std::vector<int>{3000});
+  EXPECT_EQ(f.LogoForm->Opacity(), 255);
+  EXPECT_FALSE(f.LogoForm->Timer1.isActive());
+  EXPECT_TRUE(f.LogoForm->isHidden());
+  EXPECT_TRUE(f.LogoForm->Image2->isHidden());
+  EXPECT_FALSE(f.GenBlockForm_0->isHidden());
+  EXPECT_FALSE(f.GenBlockForm_1->isHidden());
+  EXPECT_TRUE(f.GenBlockForm_1->Timer1.isActive());
+  EXPECT_EQ(f.GenBlockForm_1->Opacity(), 0);
+  EXPECT_TRUE(f.GenBlockForm->isHidden());
+}
+
+TEST_F(Splash, WithoutMusicHandsOverAfter120Ticks) {
+  Start("[MUSAMBIENT]\nMusamb=0\n");
+  EXPECT_EQ(TicksToHandOver(), 121);
+}
+
+TEST_F(Splash, DebugModeShowsItsLabelAndHandsOverAtOnce) {
+  Start("", {"orvanta", "-DEBUGMODE"});
+  EXPECT_TRUE(program->forms->LogoForm->DebugMode);
+  EXPECT_EQ(TicksToHandOver(), 1);
+  EXPECT_FALSE(program->forms->LogoForm->Image2->isHidden());
+}
+
+TEST_F(Splash, IntroFadesCoverThenPanelThenHidesTheOverlays) {
+  Start("", {"orvanta", "-debugmode"});
+  ASSERT_EQ(TicksToHandOver(), 1);
+  Forms& f = *program->forms;
+  for (int i = 0; i < 51; ++i) f.GenBlockForm_1->Timer1Timer();
+  EXPECT_EQ(f.GenBlockForm_1->Opacity(), 255);
+  EXPECT_TRUE(f.GenBlockForm->isHidden());
+  f.GenBlockForm_1->Timer1Timer();
+  EXPECT_FALSE(f.GenBlockForm_1->Timer1.isActive());
+  EXPECT_FALSE(f.GenBlockForm->isHidden());
+  EXPECT_EQ(f.GenBlockForm->Opacity(), 0);
+  EXPECT_TRUE(f.GenBlockForm->Timer1.isActive());
+  for (int i = 0; i < 51; ++i) f.GenBlockForm->Timer1Timer();
+  EXPECT_FALSE(f.GenBlockForm_0->isHidden());
+  f.GenBlockForm->Timer1Timer();
+  EXPECT_FALSE(f.GenBlockForm->Timer1.isActive());
+  EXPECT_TRUE(f.GenBlockForm_0->isHidden());
+  EXPECT_TRUE(f.GenBlockForm_1->isHidden());
+  EXPECT_FALSE(f.GenBlockForm->isHidden());
+}
+
+TEST(FitToScreen, ScalesByScreenHeightBelow1280x1024) {
+  struct Case {
+    QRect screen;
+    QSize panel;
+    QRect radio1;
+    QRect close;
+  };
+  const Case cases[] = {
+      {{0, 0, 1280, 1024}, {430, 839}, {212, 110, 18, 18}, {402, 10, 16, 16}},
+      {{0, 0, 1920, 1200}, {430, 839}, {212, 110, 18, 18}, {402, 10, 16, 16}},
+      {{0, 0, 1024, 768}, {322, 629}, {159, 82, 13, 13}, {301, 7, 12, 12}},
+      {{0, 0, 1024, 1280}, {537, 1048}, {265, 137, 22, 22}, {502, 12, 20, 20}},
+  };
+  for (const auto& c : cases) {
+    TestProgram program({"orvanta"}, c.screen);
+    program.Create();
+    Forms& f = *program.forms;
+    EXPECT_EQ(f.GenBlockForm->size(), c.panel) << c.screen.width() << "x" << c.screen.height();
+    EXPECT_EQ(f.GenBlockForm->radio[1]->geometry(), c.radio1);
+    EXPECT_EQ(f.GenBlockForm->Image19->geometry(), c.close);
+    EXPECT_EQ(f.GenBlockForm_0->size(), c.panel);
+    EXPECT_EQ(f.GenBlockForm_1->size(), c.panel);
+    EXPECT_EQ(f.GenBlockForm->Label1->font().pixelSize(), 37) << "the sample keeps the session's font size";
+  }
+}
+
+TEST(MainPanel, BackgroundAndDirectionFollowTheHour) {
+  struct Case {
+    int hour, minute;
+    const char* picture;
+    bool sleep;
+  };
+  const Case cases[] = {{6, 59, "Textures\\Gen\\6.png", true}, {7, 0, "Textures\\Gen\\6.png", false},
+                        {19, 59, "Textures\\Gen\\2.png", false}, {20, 0, "Textures\\Gen\\2.png", true},
+                        {21, 0, "Textures\\Gen\\3.png", true},  {0, 0, "Textures\\Gen\\1.png", true},
+                        {12, 0, "Textures\\Gen\\5.png", false}, {16, 0, "Textures\\Gen\\4.png", false}};
+  for (const auto& c : cases) {
+    TestProgram program;
+    program.platform.now = QDateTime(QDate(2026, 12, 14), QTime(c.hour, c.minute));
+    program.Create();
+    TGenBlockForm& gen = *program.forms->GenBlockForm;
+    EXPECT_EQ(gen.Image1->Picture(), LoadPicture(program.ctx, c.picture)) << c.hour;
+    EXPECT_EQ(gen.radio[4]->Tag, c.sleep ? 1 : 0) << c.hour << ":" << c.minute;
+    EXPECT_EQ(gen.radio[5]->Tag, c.sleep ? 0 : 1);
+  }
+}
+
+TEST(MainPanel, DragCarriesTheOverlaysAndButtonsCloseAndMinimise) {
+  TestProgram program;
+  program.Create();
+  Forms& f = *program.forms;
+  TGenBlockForm& gen = *f.GenBlockForm;
+  gen.show();
+  QTest::mousePress(gen.Image1, Qt::LeftButton, {}, QPoint(100, 300));
+  program.platform.cursor = QPoint(700, 320);
+  QTest::mouseMove(gen.Image1, QPoint(101, 301));
+  EXPECT_EQ(gen.pos(), QPoint(600, 20));
+  EXPECT_EQ(f.GenBlockForm_0->pos(), QPoint(600, 20));
+  EXPECT_EQ(f.GenBlockForm_1->pos(), QPoint(600, 20));
+  QTest::mouseRelease(gen.Image1, Qt::LeftButton, {}, QPoint(101, 301));
+
+  // Hover look goes when the pointer is back over the background.
+  QTest::mouseMove(gen.Image19, QPoint(5, 5));
+  EXPECT_EQ(gen.Image19->Tag, 1);
+  QTest::mouseMove(gen.Image1, QPoint(50, 50));
+  EXPECT_EQ(gen.Image19->Tag, 0);
+
+  QTest::mousePress(gen.Image20, Qt::LeftButton, {}, QPoint(5, 5));
+  EXPECT_EQ(gen.Image20->Tag, 2);
+  QTest::mouseRelease(gen.Image20, Qt::LeftButton, {}, QPoint(5, 5));
+  EXPECT_EQ(program.platform.minimized, 1);
+  EXPECT_FALSE(f.LogoForm->Closed);
+  // Released outside the button: the program still ends.
+  QTest::mousePress(gen.Image19, Qt::LeftButton, {}, QPoint(5, 5));
+  QTest::mouseRelease(gen.Image19, Qt::LeftButton, {}, QPoint(40, 40));
+  EXPECT_TRUE(f.LogoForm->Closed);
+}
+
+TEST(StyleCodes, EveryCombinationRoundTrips) {
+  std::set<int> seen;
+  for (int code = 0; code < 16; ++code) {
+    auto style = StyleFromCode(code);
+    ASSERT_TRUE(style);
+    EXPECT_EQ(StyleCode(*style), code);
+    seen.insert(style->bold | style->italic << 1 | style->underline << 2 | style->strikeOut << 3);
+  }
+  EXPECT_EQ(seen.size(), 16u);
+  EXPECT_FALSE(StyleFromCode(16));
+  EXPECT_FALSE(StyleFromCode(-1));
+  EXPECT_EQ(StyleCode({false, false, true, true}), 6);
+}
+
+}  // namespace

@@ -1,0 +1,80 @@
+# Helpers for the end-to-end runs: an Xvfb display, window lookup, screenshots,
+# and checks of what the program wrote.
+
+e2e_start_x() {
+  local screen="$1"
+  local n
+  for n in $(seq 91 120); do
+    [ -e "/tmp/.X11-unix/X$n" ] || [ -e "/tmp/.X$n-lock" ] || break
+  done
+  Xvfb ":$n" -screen 0 "${screen}x24" -nolisten tcp >/dev/null 2>&1 &
+  E2E_XPID=$!
+  export DISPLAY=":$n"
+  for _ in $(seq 1 50); do xdpyinfo >/dev/null 2>&1 && return 0; sleep 0.1; done
+  echo "Xvfb did not start" >&2; return 1
+}
+
+e2e_stop_x() { kill "$E2E_XPID" 2>/dev/null || true; wait "$E2E_XPID" 2>/dev/null || true; }
+
+# Prints the id of the first visible window with this exact title.
+e2e_wait_window() {
+  local title="$1" seconds="$2" id
+  for _ in $(seq 1 $((seconds * 10))); do
+    id="$(xdotool search --onlyvisible --name "^${title}\$" 2>/dev/null | head -n1 || true)"
+    [ -n "$id" ] && { echo "$id"; return 0; }
+    sleep 0.1
+  done
+  return 1
+}
+
+# "x,y wxh" of a window.
+e2e_geometry() {
+  local info pos size
+  info="$(xwininfo -id "$1")"
+  pos="$(awk '/Absolute upper-left X/{x=$4} /Absolute upper-left Y/{y=$4} END{print x","y}' <<<"$info")"
+  size="$(awk '/Width:/{w=$2} /Height:/{h=$2} END{print w"x"h}' <<<"$info")"
+  echo "$pos $size"
+}
+
+e2e_shot() { import -window root "$1"; }
+
+e2e_wait_exit() {
+  local pid="$1" seconds="$2"
+  for _ in $(seq 1 $((seconds * 10))); do
+    if ! kill -0 "$pid" 2>/dev/null; then wait "$pid"; return $?; fi
+    sleep 0.1
+  done
+  kill "$pid" 2>/dev/null || true
+  echo "program did not exit" >&2
+  return 124
+}
+
+e2e_check_config() {
+  local ini="$1" tag="$2"
+  [ -f "$ini" ] || fail "[$tag] no Config.ini written"
+  local section key
+  for section in FORMPOS OPTIONS TEXTSTYLE MUSAMBIENT; do
+    grep -qx "\[$section\]\r\?" "$ini" || fail "[$tag] section $section missing"
+  done
+  for key in ManMode_X ManMode_Y FreqEq_X FreqEq_Y Timer_X Timer_Y Freq_X Freq_Y Puls_X Puls_Y \
+             Amp_X Amp_Y Gipn_X Gipn_Y OsciTime_X OsciTime_Y Osci_X Osci_Y Gen_X Gen_Y \
+             Frequency Amplitude RelaxSwitch OsciType OsciTimeType PulseType Label2 Label3 \
+             Radio6 Radio7 Radio8 Radio9 Check1 Check2 Check3 Check4 Check5 \
+             TextFone TextColor TextSize TextName TextStyle Musamb; do
+    grep -q "^$key=" "$ini" || fail "[$tag] key $key missing"
+  done
+  grep -qx "Gen_X=568" "$ini" || fail "[$tag] Gen_X is not 568"
+  grep -qx "Frequency=14" "$ini" || fail "[$tag] Frequency is not 14"
+  grep -qx "Amplitude=4" "$ini" || fail "[$tag] Amplitude is not 4"
+  grep -qx "TextName=Times New Roman" "$ini" || fail "[$tag] TextName wrong"
+  grep -qx "Musamb=1" "$ini" || fail "[$tag] Musamb wrong"
+}
+
+# The disk driver wrote float32 stereo; the welcome music must be in it.
+e2e_check_sound() {
+  local raw="$1" tag="$2"
+  [ -s "$raw" ] || fail "[$tag] no sound written"
+  local rms
+  rms="$(sox -t f32 -r 44100 -c 2 "$raw" -n stat 2>&1 | awk '/RMS +amplitude/{print $3}')"
+  awk -v r="$rms" 'BEGIN{exit !(r > 0.005)}' || fail "[$tag] sound output is silent (RMS $rms)"
+}

@@ -1,0 +1,47 @@
+#!/usr/bin/env bash
+# Runs the real program under Xvfb: first run in debug mode without settings,
+# checks where the main panel appears, closes it with its close button, and
+# reads what it wrote (settings and sound). Screenshots go to $E2E_SHOTS.
+set -euo pipefail
+APPDIR="$1"
+HERE="$(cd "$(dirname "$0")" && pwd)"
+SHOTS="${E2E_SHOTS:-$(dirname "$APPDIR")/e2e-shots}"
+mkdir -p "$SHOTS"
+fail() { echo "FAIL: $*" >&2; exit 1; }
+
+source "$HERE/lib.sh"
+
+# screen: WxH, expected panel geometry, close button centre
+run_case() {
+  local screen="$1" expect_geom="$2" close_x="$3" close_y="$4" tag="$5"
+  local work; work="$(mktemp -d)"
+  cp -r "$APPDIR" "$work/app"
+  local app="$work/app"
+  rm -f "$app/Config.ini"
+  e2e_start_x "$screen"
+  local raw="$work/out.raw"
+  SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE="$raw" "$app/orvanta" -DebugMode >"$work/log" 2>&1 &
+  local pid=$!
+  local win; win="$(e2e_wait_window "Orvanta v2.0 - SP1" 20)" || { cat "$work/log"; fail "[$tag] main panel never appeared"; }
+  # Debug mode: hand-over on the first tick, 3 s hold, two 2 s fades.
+  sleep 5.5
+  e2e_shot "$SHOTS/$tag-main.png"
+  local geom; geom="$(e2e_geometry "$win")"
+  [ "$geom" = "$expect_geom" ] || fail "[$tag] main panel at $geom, expected $expect_geom"
+  # Hover then click the close button.
+  xdotool mousemove "$close_x" "$close_y"; sleep 0.3
+  xdotool click 1
+  local status=0
+  e2e_wait_exit "$pid" 15 || status=$?
+  [ "$status" -eq 0 ] || { cat "$work/log"; fail "[$tag] exit status $status"; }
+  e2e_stop_x
+  e2e_check_config "$app/Config.ini" "$tag"
+  e2e_check_sound "$raw" "$tag"
+  rm -rf "$work"
+  echo "ok [$tag]"
+}
+
+run_case 1280x1024 "568,0 430x839" $((568 + 402 + 8)) $((10 + 8)) big
+# 1024 x 768 scales everything by 768/1024: the close button is at (301, 7), 12 x 12.
+run_case 1024x768 "568,0 322x629" $((568 + 301 + 6)) $((7 + 6)) small
+echo "e2e: all passed"

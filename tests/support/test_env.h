@@ -1,0 +1,80 @@
+#pragma once
+
+#include <QApplication>
+#include <QDir>
+#include <QTemporaryDir>
+
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/forms.h"
+#include "shell/context.h"
+#include "shell/platform.h"
+#include "shell/sound/sound_system.h"
+
+// Records what the program asks of the system and answers with set values.
+class FakePlatform : public Platform {
+ public:
+  QPoint cursor{0, 0};
+  QRect screen{0, 0, 1280, 1024};
+  QRect workArea{0, 0, 1280, 1024};
+  QDateTime now{QDate(2026, 12, 14), QTime(10, 0)};
+  std::vector<QString> messages;
+  std::vector<int> sleeps;
+  std::vector<QPoint> warps;
+  std::vector<QString> opened;
+  int alerts = 0, minimized = 0, restored = 0, powerOffs = 0;
+
+  QPoint CursorPos() override { return cursor; }
+  void SetCursorPos(QPoint p) override {
+    cursor = p;
+    warps.push_back(p);
+  }
+  QRect ScreenRect() override { return screen; }
+  QRect WorkArea(QPoint) override { return workArea; }
+  void MessageBox(const QString& text) override { messages.push_back(text); }
+  void AlertSound() override { ++alerts; }
+  void OpenDocument(const QString& p) override { opened.push_back(p); }
+  void StartProgram(const QString& p) override { opened.push_back(p); }
+  void MinimizeApp() override { ++minimized; }
+  void RestoreApp() override { ++restored; }
+  void PowerOff() override { ++powerOffs; }
+  QDateTime Now() override { return now; }
+  qint64 TickCount() override { return 0; }
+  int Random(int from, int) override { return from; }
+  void Sleep(int ms) override { sleeps.push_back(ms); }
+};
+
+// A private copy of the program's folder: the generated pictures and sounds
+// linked in, and a settings file of the test's own.
+class TestAppDir {
+ public:
+  TestAppDir();
+  std::filesystem::path path() const { return dir_.path().toStdString(); }
+  std::filesystem::path config() const { return path() / "Config.ini"; }
+  void WriteConfig(const std::string& text) const;
+  std::string ReadConfig() const;
+  // Replaces a linked resource folder by a real copy, so a test may change it.
+  void Unlink(const std::string& folder) const;
+
+ private:
+  QTemporaryDir dir_;
+};
+
+// A fresh program on a temporary folder: platform, sound and the fifteen windows.
+struct TestProgram {
+  explicit TestProgram(QStringList args = {QStringLiteral("orvanta")}, QRect screen = {0, 0, 1280, 1024});
+  ~TestProgram();
+  void Create();
+  void Destroy();
+
+  TestAppDir dir;
+  FakePlatform platform;
+  SoundSystem sound{[this] { platform.AlertSound(); }};
+  AppContext ctx;
+  std::unique_ptr<Forms> forms;
+};
+
+std::filesystem::path GeneratedAppDir();

@@ -1,0 +1,59 @@
+// Generates every picture and sound the program names into its AppDir.
+// Usage: orv_content <AppDir> [<content dir>] [--list]
+// --list prints each file written as a line of content/resources.txt.
+
+#include <QGuiApplication>
+
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <exception>
+#include <filesystem>
+#include <functional>
+#include <utility>
+#include <vector>
+
+#include "generators.h"
+#include "output.h"
+
+int main(int argc, char** argv) {
+  QGuiApplication app(argc, argv);
+  std::filesystem::path appDir;
+  bool list = false;
+  for (int i = 1; i < argc; ++i) {
+    if (std::strcmp(argv[i], "--list") == 0)
+      list = true;
+    else if (appDir.empty())
+      appDir = argv[i];
+  }
+  if (appDir.empty()) {
+    std::fprintf(stderr, "usage: orv_content <AppDir> [<content dir>] [--list]\n");
+    return 2;
+  }
+  const std::vector<std::pair<const char*, std::function<void(ContentSink&)>>> groups = {
+      {"shell art", GenerateShellArt},
+      {"main panel", GenerateMainPanel},
+      {"instrument panels", GenerateInstrumentPanels},
+      {"switchboard", GenerateSwitchboard},
+      {"sounds", GenerateSounds},
+  };
+  ContentSink sink(appDir);
+  const auto start = std::chrono::steady_clock::now();
+  for (const auto& [name, generate] : groups) {
+    const auto t0 = std::chrono::steady_clock::now();
+    try {
+      generate(sink);
+    } catch (const std::exception& e) {
+      std::fprintf(stderr, "orv_content: %s: %s\n", name, e.what());
+      return 1;
+    }
+    const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - t0);
+    std::fprintf(stderr, "orv_content: %-18s %6lld ms\n", name, static_cast<long long>(ms.count()));
+  }
+  const auto total = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start);
+  std::fprintf(stderr, "orv_content: %zu files in %lld ms\n", sink.Written().size(),
+               static_cast<long long>(total.count()));
+  if (list)
+    for (const auto& line : sink.Written()) std::printf("%s\n", line.c_str());
+  return 0;
+}

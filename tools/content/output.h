@@ -1,0 +1,31 @@
+#pragma once
+
+// Where generated files go: AppDir-relative names written as the program
+// spells them ("Textures\Gen\1.png"), turned into folders on disk.
+
+#include <QImage>
+#include <QString>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+class ContentSink {
+ public:
+  explicit ContentSink(std::filesystem::path appDir) : appDir_(std::move(appDir)) {}
+
+  // Each throws std::runtime_error naming the file when it cannot be written.
+  void Picture(const std::string& name, const QImage& img);
+  // Interleaved samples in -1..1 at 44100 Hz, written as 16-bit PCM.
+  void Sound(const std::string& name, const std::vector<float>& samples, int channels);
+
+  // One line per file written, as the resource list spells it.
+  const std::vector<std::string>& Written() const { return written_; }
+
+ private:
+  std::filesystem::path PathOf(const std::string& name) const;
+  std::filesystem::path appDir_;
+  std::vector<std::string> written_;
+};
+
+inline constexpr int kSampleRate = 44100;
