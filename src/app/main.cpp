@@ -1,5 +1,6 @@
 #include <QApplication>
 #include <QFont>
+#include <QTimer>
 
 #include <chrono>
 #include <cstdio>
@@ -37,7 +38,8 @@ int main(int argc, char* argv[]) {
   forms.CreateAll();
   Mark("created");
   forms.LogoForm->show();
-  Mark("shown");
+  // The first turn of the loop maps and paints the splash.
+  QTimer::singleShot(0, [] { Mark("shown"); });
   const int status = QApplication::exec();
   forms.DestroyAll();
   return status;

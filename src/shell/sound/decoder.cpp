@@ -53,21 +53,24 @@ void FoldFrame(const float* in, int channels, float& left, float& right) {
 
 }  // namespace
 
-std::vector<float> ResampleStereo(const std::vector<float>& stereo, int fromRate, int toRate) {
+std::vector<std::int16_t> ResampleStereo(const std::vector<std::int16_t>& stereo, int fromRate,
+                                         int toRate) {
   const std::int64_t inFrames = static_cast<std::int64_t>(stereo.size() / 2);
   if (fromRate == toRate || inFrames == 0) return stereo;
   const std::int64_t outFrames = (inFrames * toRate + fromRate / 2) / fromRate;
-  std::vector<float> out(static_cast<std::size_t>(outFrames * 2));
+  std::vector<std::int16_t> out(static_cast<std::size_t>(outFrames * 2));
   for (std::int64_t i = 0; i < outFrames; ++i) {
     // Exact source position i * from / to, kept in integers so long files do not drift.
     const std::int64_t num = i * fromRate;
     const std::int64_t i0 = std::min(num / toRate, inFrames - 1);
     const std::int64_t i1 = std::min(i0 + 1, inFrames - 1);
-    const float frac = static_cast<float>(num - i0 * toRate) / static_cast<float>(toRate);
+    const float frac =
+        std::min(static_cast<float>(num - i0 * toRate) / static_cast<float>(toRate), 1.0f);
     for (int c = 0; c < 2; ++c) {
       const float a = stereo[static_cast<std::size_t>(i0 * 2 + c)];
       const float b = stereo[static_cast<std::size_t>(i1 * 2 + c)];
-      out[static_cast<std::size_t>(i * 2 + c)] = a + (b - a) * std::min(frac, 1.0f);
+      out[static_cast<std::size_t>(i * 2 + c)] =
+          static_cast<std::int16_t>(std::lround(a + (b - a) * frac));
     }
   }
   return out;
@@ -85,8 +88,11 @@ SoundPtr DecodeSoundFile(const std::filesystem::path& file, int rate,
   if (info.frames > kMaxSeconds * info.samplerate) throw fail("the sound is longer than an hour");
 
   try {
-    std::vector<float> stereo;
-    stereo.reserve(static_cast<std::size_t>(std::max<sf_count_t>(info.frames, 0)) * 2);
+    auto sound = std::make_shared<Sound>();
+    std::vector<std::int16_t>& stereo = sound->samples;
+    // The header's count is a hint only: a damaged one must not reserve gigabytes.
+    stereo.reserve(static_cast<std::size_t>(
+        std::clamp<sf_count_t>(info.frames, 0, sf_count_t{600} * info.samplerate) * 2));
     constexpr sf_count_t kChunk = 4096;
     std::vector<float> chunk(static_cast<std::size_t>(kChunk * info.channels));
     // A file cut short or damaged after its header plays as far as it reads.
@@ -96,17 +102,13 @@ SoundPtr DecodeSoundFile(const std::filesystem::path& file, int rate,
       for (sf_count_t i = 0; i < n; ++i) {
         float l, r;
         FoldFrame(&chunk[static_cast<std::size_t>(i * info.channels)], info.channels, l, r);
-        stereo.push_back(l);
-        stereo.push_back(r);
+        stereo.push_back(ToPcm16(l));
+        stereo.push_back(ToPcm16(r));
       }
       if (static_cast<std::int64_t>(stereo.size() / 2) > kMaxSeconds * info.samplerate)
         throw fail("the sound is longer than an hour");
     }
     if (info.samplerate != rate) stereo = ResampleStereo(stereo, info.samplerate, rate);
-
-    auto sound = std::make_shared<Sound>();
-    sound->samples.resize(stereo.size());
-    std::transform(stereo.begin(), stereo.end(), sound->samples.begin(), ToPcm16);
     return sound;
   } catch (const std::bad_alloc&) {
     throw fail("not enough memory to decode it");

@@ -21,5 +21,6 @@ using SoundPtr = std::shared_ptr<const Sound>;
 SoundPtr DecodeSoundFile(const std::filesystem::path& file, int rate,
                          const std::string& displayName);
 
-// Linear-interpolation rate conversion of interleaved stereo float frames.
-std::vector<float> ResampleStereo(const std::vector<float>& stereo, int fromRate, int toRate);
+// Linear-interpolation rate conversion of interleaved stereo frames.
+std::vector<std::int16_t> ResampleStereo(const std::vector<std::int16_t>& stereo, int fromRate,
+                                         int toRate);

@@ -54,6 +54,7 @@ void MediaPlayer::Close() {
   state_->open = false;
   state_->paused = false;
   state_->frames = 0;
+  if (interrupted) PostNotify(this);
 }
 
 bool MediaPlayer::IsOpen() const { return state_->open; }
