@@ -1,14 +1,19 @@
 #include "panels/freq_eq_form.h"
 
+#include "panels/knob_rules.h"
 #include "shell/ini_file.h"
+#include "shell/platform.h"
 
 TFreqEqForm::TFreqEqForm(Forms& forms)
     : InstrumentPanel(forms, QStringLiteral("FreqEqForm"), {186, 358}, "Textures\\FreqEq\\panel.png",
                       "FreqEq_X", "FreqEq_Y") {
   nums = AddImage(QStringLiteral("nums"), 23, 5, 133, 69);
   BindDrag(nums);
-  Control = AddImage(QStringLiteral("Control"), 4, 177, 175, 175);
-  Control->SetEnabled(false);
+  Control = AddImage(QStringLiteral("Control"), 4, 177, kFreqKnobSize, kFreqKnobSize);
+  Control->OnMouseDown = [this](Qt::MouseButton b, int x, int y) { ControlMouseDown(b, x, y); };
+  Control->OnMouseMove = [this](Qt::MouseButtons b, int x, int y) { ControlMouseMove(b, x, y); };
+  Control->OnMouseUp = [this](Qt::MouseButton b, int x, int y) { ControlMouseUp(b, x, y); };
+  SetKnobEnabled(false);
 }
 
 void TFreqEqForm::LoadDesign() {
@@ -19,7 +24,7 @@ void TFreqEqForm::LoadDesign() {
 
 void TFreqEqForm::FormCreate() {
   InstrumentPanel::FormCreate();
-  Control->SetEnabled(false);
+  SetKnobEnabled(false);
 }
 
 void TFreqEqForm::FormDestroy() {
@@ -31,4 +36,46 @@ void TFreqEqForm::ShowFrequency(int n) {
   const std::string number = std::to_string(n);
   nums->Load("Textures\\FreqEq\\nums\\" + number + ".png");
   Control->Load("Textures\\FreqEq\\" + number + ".png");
+}
+
+void TFreqEqForm::SetKnobEnabled(bool enabled) {
+  Control->SetEnabled(enabled);
+  if (enabled)
+    Control->setCursor(Qt::SizeFDiagCursor);
+  else
+    Control->unsetCursor();
+}
+
+void TFreqEqForm::ControlMouseDown(Qt::MouseButton, int x, int y) {
+  KnobDragging = true;
+  AnchorX = x;
+  AnchorY = y;
+}
+
+void TFreqEqForm::ControlMouseMove(Qt::MouseButtons, int x, int y) {
+  if (!KnobDragging) return;
+  if (const auto wrap = FreqKnobWrap({x, y})) {
+    const QPoint knobOnScreen(Left() + Control->x(), Top() + Control->y());
+    Ctx().platform.SetCursorPos(knobOnScreen + wrap->pointer);
+    AnchorX = wrap->anchor.x();
+    AnchorY = wrap->anchor.y();
+  } else {
+    Knob knob{Frequency, {AnchorX, AnchorY}};
+    KnobTurn(knob, {x, y}, 1, 30);
+    Frequency = knob.value;
+    AnchorX = knob.anchor.x();
+    AnchorY = knob.anchor.y();
+  }
+  ShowFrequency(Frequency);
+}
+
+void TFreqEqForm::ControlMouseUp(Qt::MouseButton, int, int) { KnobDragging = false; }
+
+void TFreqEqForm::KeyDown(int key) {
+  if (ArrowKeyStep(Frequency, key, 1, 30)) ShowFrequency(Frequency);
+}
+
+void TFreqEqForm::WheelNotch(bool forward) {
+  WheelStep(Frequency, forward, 1, 30);
+  ShowFrequency(Frequency);
 }

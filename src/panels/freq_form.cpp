@@ -1,5 +1,9 @@
 #include "panels/freq_form.h"
 
+#include <QPainter>
+
+#include "panels/knob_rules.h"
+
 TFreqForm::TFreqForm(Forms& forms)
     : InstrumentPanel(forms, QStringLiteral("FreqForm"), {186, 172}, "Textures\\Freq\\panel.png", "Freq_X",
                       "Freq_Y") {
@@ -15,11 +19,20 @@ void TFreqForm::LoadDesign() {
 }
 
 void TFreqForm::ShowDigits(int n) {
-  QString s = QString::number(n).left(4);
-  if (n < 10) s = (QStringLiteral("0") + QString::number(n)).left(4);
-  if (s.size() < 4) s = QStringLiteral("0") + s;
-  if (s.size() < 4) s = QStringLiteral("0") + s;
+  const std::string s = FourDigits(n);
   ImageControl* const digits[] = {Image4, Image2, Image5, Image3};
-  for (int i = 0; i < 4 && i < s.size(); ++i)
-    digits[i]->Load("Textures\\Nums\\" + QString(s[i]).toStdString() + ".png");
+  // Left to right: a character without a picture stops here and leaves the
+  // digits before it shown.
+  for (int i = 0; i < 4; ++i) digits[i]->Load(std::string("Textures\\Nums\\") + s[i] + ".png");
+}
+
+void TFreqForm::PaintInto(QImage& target, QPoint at) const {
+  QPainter p(&target);
+  p.setRenderHint(QPainter::SmoothPixmapTransform);
+  for (const ImageControl* picture : {Image1, Image4, Image2, Image5, Image3}) {
+    if (picture->isHidden() || picture->Picture().isNull()) continue;
+    const QRect painted = picture->PaintedRect();
+    p.setClipRect(QRect(at + picture->pos(), picture->size()));  // as the control itself clips
+    p.drawImage(QRect(at + picture->pos() + painted.topLeft(), painted.size()), picture->Picture());
+  }
 }

@@ -1,5 +1,8 @@
 #pragma once
 
+#include <QImage>
+#include <QPoint>
+
 #include "panels/instrument_panel.h"
 
 // A four-digit read-out of the lamp's rate in hundredths of a hertz.
@@ -10,6 +13,10 @@ class TFreqForm : public InstrumentPanel {
   void LoadDesign() override;
 
   void ShowDigits(int n);
+
+  // Draws the panel as it looks now (background and digits) into `target`
+  // with its top-left at `at`; works whether the window is shown or not.
+  void PaintInto(QImage& target, QPoint at) const;
 
   ImageControl* Image2 = nullptr;
   ImageControl* Image3 = nullptr;

@@ -316,7 +316,13 @@ void Lamp(QPainter& p, QPointF c, double r, QColor colour, double lit) {
   p.drawEllipse(c, rb, rb);
   p.setBrush(QColor(18, 18, 20));
   p.drawEllipse(c, r * 1.08, r * 1.08);
-  // Jewel.
+  p.restore();
+  LampJewel(p, c, r, colour, lit);
+}
+
+void LampJewel(QPainter& p, QPointF c, double r, QColor colour, double lit) {
+  p.save();
+  p.setPen(Qt::NoPen);
   const QColor dark(colour.red() / 5, colour.green() / 6, colour.blue() / 6);
   auto mix = [](QColor a, QColor b, double t) {
     return QColor(Clamp255(a.red() + (b.red() - a.red()) * t), Clamp255(a.green() + (b.green() - a.green()) * t),
@@ -471,11 +477,14 @@ const V3 kFill = Norm({0.75, 0.25, 0.60});
 
 // The studio a chrome surface reflects: a large softbox at the upper left, a
 // weak fill on the right, a darker floor below.
+// Powers by multiplication: this runs for every sample of every knob.
 double Environment(V3 d) {
   const double up = std::clamp(0.5 - 0.5 * d.y, 0.0, 1.0);
   const double k = std::max(0.0, Dot(d, kKey));
   const double f = std::max(0.0, Dot(d, kFill));
-  return 0.16 + 0.34 * up + 1.25 * std::pow(k, 22) + 0.32 * std::pow(k, 4) + 0.30 * std::pow(f, 12);
+  const double k2 = k * k, k4 = k2 * k2, k8 = k4 * k4, k16 = k8 * k8;
+  const double f2 = f * f, f4 = f2 * f2, f8 = f4 * f4;
+  return 0.16 + 0.34 * up + 1.25 * (k16 * k4 * k2) + 0.32 * k4 + 0.30 * (f8 * f4);
 }
 
 V3 Reflect(V3 n) {
@@ -528,7 +537,8 @@ void ChromeKnob(QPainter& p, QPointF c, double R, double angleDeg, const KnobSty
             const double tilt = (0.35 + 0.75 * t);
             V3 n = Norm({radial.x * std::sin(tilt), radial.y * std::sin(tilt), std::cos(tilt)});
             const V3 rf = Reflect(n);
-            double v = 0.05 + 0.10 * std::pow(std::max(0.0, Dot(rf, kKey)), 6) + 0.85 * std::pow(std::max(0.0, Dot(rf, kKey)), 60);
+            const double k = std::max(0.0, Dot(rf, kKey)), k2 = k * k, k4 = k2 * k2, k8 = k4 * k4, k16 = k8 * k8;
+            double v = 0.05 + 0.10 * (k4 * k2) + 0.85 * (k16 * k16 * k16 * k8 * k4);
             v *= 1.0 - 0.5 * t;
             const bool index = along > 0 && across < R * 0.022 + 0.5;
             if (index) v = 0.85 - 0.25 * t;
@@ -565,7 +575,8 @@ void ChromeKnob(QPainter& p, QPointF c, double R, double angleDeg, const KnobSty
             const double tilt = 0.10 * q / qFace;
             V3 n = Norm({radial.x * std::sin(tilt), radial.y * std::sin(tilt), std::cos(tilt)});
             const double th = tangent.x * H.x + tangent.y * H.y;
-            const double aniso = std::pow(std::sqrt(std::max(0.0, 1.0 - th * th)), 28);
+            const double s2 = std::max(0.0, 1.0 - th * th), s4 = s2 * s2, s8 = s4 * s4;
+            const double aniso = s8 * s4 * s2;  // sin^28 of the angle to the groove
             const double ring = lathe[size_t(std::min(511.0, q / qFace * 511.0))];
             double v = 0.42 + 0.35 * Environment(Reflect(n)) + 0.55 * aniso + 0.035 * ring;
             // Engraved pointer: a dark groove with a bright far wall.

@@ -89,6 +89,8 @@ void Screw(QPainter& p, QPointF c, double r, double slotDeg, bool phillips = fal
 
 // Indicator lamp (round jewel in a chrome bezel), lit or dark.
 void Lamp(QPainter& p, QPointF c, double r, QColor colour, double lit);
+// The lamp's jewel alone (drawn again over a lit scene, it does not dim).
+void LampJewel(QPainter& p, QPointF c, double r, QColor colour, double lit);
 // Only the light a lit lamp throws around itself.
 void Glow(QPainter& p, QPointF c, double r, QColor colour, double strength);
 

@@ -23,7 +23,7 @@ std::filesystem::path ContentSink::PathOf(const std::string& name) const {
   return out / part;
 }
 
-void ContentSink::Picture(const std::string& name, const QImage& img) {
+void ContentSink::Picture(const std::string& name, const QImage& img, const std::string& listedAs) {
   const auto path = PathOf(name);
   std::error_code ec;
   std::filesystem::create_directories(path.parent_path(), ec);
@@ -33,7 +33,7 @@ void ContentSink::Picture(const std::string& name, const QImage& img) {
   writer.setCompression(1);
   if (!writer.write(img))
     throw std::runtime_error("Cannot write " + path.string() + ": " + writer.errorString().toStdString());
-  written_.push_back(name + " " + std::to_string(img.width()) + "x" + std::to_string(img.height()));
+  written_.push_back((listedAs.empty() ? name : listedAs) + " " + std::to_string(img.width()) + "x" + std::to_string(img.height()));
 }
 
 void ContentSink::Sound(const std::string& name, const std::vector<float>& samples, int channels) {

@@ -15,7 +15,9 @@ class ContentSink {
   explicit ContentSink(std::filesystem::path appDir) : appDir_(std::move(appDir)) {}
 
   // Each throws std::runtime_error naming the file when it cannot be written.
-  void Picture(const std::string& name, const QImage& img);
+  // `listedAs` is the program's spelling when it differs from the folder's
+  // case on disk (the program finds files without regard to case).
+  void Picture(const std::string& name, const QImage& img, const std::string& listedAs = {});
   // Interleaved samples in -1..1 at 44100 Hz, written as 16-bit PCM.
   void Sound(const std::string& name, const std::vector<float>& samples, int channels);
 

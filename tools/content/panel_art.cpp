@@ -353,8 +353,8 @@ void AmplitudePanel(ContentSink& out) {
     const QPointF at = Polar(knob, 70, -135 + 27.0 * i);
     Engraved(p, QRectF(at.x() - 10, at.y() - 7, 20, 14), Qt::AlignCenter, QString::number(i), Sans(10, true));
   }
-  Engraved(p, QRectF(4, 366, 70, 14), Qt::AlignLeft | Qt::AlignVCenter, QString::fromUtf8("тише"), Sans(10));
-  Engraved(p, QRectF(W - 74, 366, 70, 14), Qt::AlignRight | Qt::AlignVCenter, QString::fromUtf8("громче"), Sans(10));
+  Engraved(p, QRectF(12, 360, 60, 14), Qt::AlignCenter, QString::fromUtf8("тише"), Sans(10));
+  Engraved(p, QRectF(W - 72, 360, 60, 14), Qt::AlignCenter, QString::fromUtf8("громче"), Sans(10));
   p.end();
   for (int n = 1; n <= 11; ++n) {
     QImage img = base;

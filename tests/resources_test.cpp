@@ -1,0 +1,176 @@
+// Every resource the program names must be in the built AppDir, decode, and
+// have its fixed size; the list is content/resources.txt.
+
+#include <gtest/gtest.h>
+#include <sndfile.h>
+
+#include <QColor>
+#include <QImage>
+#include <QImageReader>
+#include <QString>
+
+#include <algorithm>
+#include <cctype>
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "shell/resource_path.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+struct Entry {
+  std::string name;  // as the program spells it, "\" between folders
+  std::string spec;  // "WxH" or "wav"
+  int line = 0;
+};
+
+fs::path AppDir() {
+  if (const char* env = std::getenv("ORVANTA_APPDIR"); env && *env) return env;
+  return ORV_DEFAULT_APPDIR;
+}
+
+std::vector<Entry> ReadManifest(const fs::path& file, std::vector<std::string>& errors) {
+  std::vector<Entry> entries;
+  std::ifstream in(file);
+  if (!in) {
+    errors.push_back("cannot open " + file.string());
+    return entries;
+  }
+  std::string text;
+  for (int n = 1; std::getline(in, text); ++n) {
+    while (!text.empty() && std::isspace(static_cast<unsigned char>(text.back()))) text.pop_back();
+    if (text.empty() || text[0] == '#') continue;
+    const auto space = text.rfind(' ');
+    if (space == std::string::npos || space == 0) {
+      errors.push_back("line " + std::to_string(n) + ": no size or kind: " + text);
+      continue;
+    }
+    entries.push_back({text.substr(0, space), text.substr(space + 1), n});
+  }
+  return entries;
+}
+
+bool ParseSize(const std::string& spec, int& w, int& h) {
+  const auto x = spec.find('x');
+  if (x == std::string::npos) return false;
+  try {
+    size_t used = 0;
+    w = std::stoi(spec.substr(0, x), &used);
+    if (used != x) return false;
+    h = std::stoi(spec.substr(x + 1), &used);
+    if (used != spec.size() - x - 1) return false;
+  } catch (const std::exception&) {
+    return false;
+  }
+  return w > 0 && h > 0;
+}
+
+std::string Lower(std::string s) {
+  std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return char(std::tolower(c)); });
+  return s;
+}
+
+class Resources : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    manifest_ = fs::path(ORV_SOURCE_DIR) / "content" / "resources.txt";
+    std::vector<std::string> errors;
+    entries_ = ReadManifest(manifest_, errors);
+    for (const std::string& e : errors) ADD_FAILURE() << manifest_.string() << ": " << e;
+    ASSERT_FALSE(entries_.empty()) << manifest_.string() << " lists nothing";
+  }
+
+  fs::path manifest_;
+  std::vector<Entry> entries_;
+};
+
+TEST_F(Resources, ListIsWellFormedAndHasNoDuplicates) {
+  std::set<std::string> seen;
+  for (const Entry& e : entries_) {
+    int w = 0, h = 0;
+    EXPECT_TRUE(e.spec == "wav" || ParseSize(e.spec, w, h))
+        << "line " << e.line << ": \"" << e.spec << "\" is neither WxH nor wav";
+    EXPECT_EQ(e.name.find('/'), std::string::npos) << "line " << e.line << ": use \"\\\" in " << e.name;
+    // The program finds files without regard to case, so these would be one file.
+    EXPECT_TRUE(seen.insert(Lower(e.name)).second) << "line " << e.line << ": listed twice: " << e.name;
+  }
+}
+
+TEST_F(Resources, EveryListedFileExistsDecodesAndHasItsSize) {
+  const fs::path appDir = AppDir();
+  ASSERT_TRUE(fs::is_directory(appDir)) << "no AppDir at " << appDir.string() << " (build the content target)";
+  for (const Entry& e : entries_) {
+    SCOPED_TRACE("resources.txt line " + std::to_string(e.line) + ": " + e.name);
+    const fs::path path = ResolveResource(appDir, e.name);
+    if (!fs::is_regular_file(path)) {
+      ADD_FAILURE() << "missing: " << path.string();
+      continue;
+    }
+    if (e.spec == "wav") {
+      SF_INFO info{};
+      SNDFILE* f = sf_open(path.string().c_str(), SFM_READ, &info);
+      if (!f) {
+        ADD_FAILURE() << "does not decode: " << sf_strerror(nullptr);
+        continue;
+      }
+      EXPECT_EQ(info.format & SF_FORMAT_TYPEMASK, SF_FORMAT_WAV);
+      EXPECT_EQ(info.format & SF_FORMAT_SUBMASK, SF_FORMAT_PCM_16);
+      EXPECT_EQ(info.samplerate, 44100);
+      EXPECT_GT(info.frames, 0);
+      std::vector<float> samples(static_cast<size_t>(std::max<sf_count_t>(info.frames, 0)) * size_t(info.channels));
+      const sf_count_t got = sf_readf_float(f, samples.data(), info.frames);
+      sf_close(f);
+      EXPECT_EQ(got, info.frames);
+      float peak = 0;
+      for (float v : samples) peak = std::max(peak, std::abs(v));
+      EXPECT_GT(peak, 0.01f) << "silent";
+      EXPECT_LT(peak, 1.0f) << "clips";
+    } else {
+      int w = 0, h = 0;
+      if (!ParseSize(e.spec, w, h)) continue;  // reported by the well-formed test
+      QImageReader reader(QString::fromStdString(path.string()));
+      const QImage img = reader.read();
+      if (img.isNull()) {
+        ADD_FAILURE() << "does not decode: " << reader.errorString().toStdString();
+        continue;
+      }
+      EXPECT_EQ(img.width(), w);
+      EXPECT_EQ(img.height(), h);
+    }
+  }
+}
+
+// The intro overlays are shaped by a lime colour key: outside must be exact
+// lime with a hard edge, and no pixel inside may be lime or a blend into it.
+TEST(Overlays, LimeKeyIsExactAndHardEdged) {
+  for (const char* name : {"Textures\\Gen\\board.png", "Textures\\Gen\\cover.png"}) {
+    SCOPED_TRACE(name);
+    QImage img(QString::fromStdString(ResolveResource(AppDir(), name).string()));
+    ASSERT_FALSE(img.isNull());
+    img = img.convertToFormat(QImage::Format_RGB32);
+    const QRgb lime = qRgb(0, 255, 0);
+    EXPECT_EQ(img.pixel(0, 0), lime);
+    EXPECT_EQ(img.pixel(img.width() - 1, img.height() - 1), lime);
+    EXPECT_NE(img.pixel(img.width() / 2, img.height() / 2), lime);
+    int keyed = 0, blended = 0;
+    for (int y = 0; y < img.height(); ++y)
+      for (int x = 0; x < img.width(); ++x) {
+        const QRgb v = img.pixel(x, y);
+        if (v == lime)
+          ++keyed;
+        else if (qGreen(v) > qRed(v) + 120 && qGreen(v) > qBlue(v) + 120)
+          ++blended;  // antialiasing smeared into the key colour
+      }
+    EXPECT_GT(keyed, 0);
+    EXPECT_EQ(blended, 0);
+  }
+}
+
+}  // namespace

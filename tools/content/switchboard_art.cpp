@@ -1,0 +1,198 @@
+// The manual-mode switchboard with its bakelite tumblers, and the
+// session-length (timer) panel.
+
+#include <QPainterPath>
+
+#include <cmath>
+#include <string>
+
+#include "generators.h"
+#include "look.h"
+#include "output.h"
+
+using namespace look;
+
+namespace {
+
+// A bakelite bat-handle toggle on a small steel escutcheon; up is on.
+QImage Tumbler(bool on) {
+  const int W = 50, H = 77;
+  QImage img = Canvas(W, H, kSocket);
+  const QRect plate(5, 3, 40, 71);
+  BrushedSteel(img, plate, 601, QColor(178, 180, 182));
+  QPainter p;
+  Begin(p, img);
+  // Round the plate's corners into the recess.
+  {
+    QPainterPath outside;
+    outside.addRect(QRectF(plate));
+    QPainterPath inside;
+    inside.addRoundedRect(QRectF(plate), 4, 4);
+    p.setPen(Qt::NoPen);
+    p.setBrush(kSocket);
+    p.drawPath(outside.subtracted(inside));
+  }
+  PlateSheen(p, plate, 1.0);
+  RaisedEdge(p, plate, 4, 1.4, 1.2);
+  Engraved(p, QRectF(plate.left(), 4, plate.width(), 11), Qt::AlignCenter, QString::fromUtf8("ВКЛ"), Sans(9, true),
+           on ? QColor(150, 24, 18) : kInkDark);
+  Engraved(p, QRectF(plate.left(), 62, plate.width(), 11), Qt::AlignCenter, QString::fromUtf8("ВЫКЛ"), Sans(9, true),
+           kInkDark);
+  const QPointF c(25, 38.5);
+  // Knurled chrome nut holding the switch.
+  p.setPen(Qt::NoPen);
+  p.setBrush(QColor(0, 0, 0, 120));
+  p.drawEllipse(c + QPointF(1, 1.5), 10, 10);
+  QConicalGradient nut(c, 120);
+  nut.setColorAt(0.0, QColor(250, 250, 250));
+  nut.setColorAt(0.25, QColor(110, 112, 116));
+  nut.setColorAt(0.5, QColor(60, 60, 64));
+  nut.setColorAt(0.75, QColor(190, 192, 196));
+  nut.setColorAt(1.0, QColor(250, 250, 250));
+  p.setBrush(nut);
+  p.drawEllipse(c, 9.5, 9.5);
+  p.setPen(QPen(QColor(0, 0, 0, 70), 0.8));
+  for (int i = 0; i < 28; ++i) {
+    const double a = i * 2 * 3.14159265358979 / 28;
+    p.drawLine(c + QPointF(std::cos(a), std::sin(a)) * 7.6, c + QPointF(std::cos(a), std::sin(a)) * 9.4);
+  }
+  p.setPen(Qt::NoPen);
+  QRadialGradient hole(c, 6);
+  hole.setColorAt(0.0, QColor(10, 10, 10));
+  hole.setColorAt(1.0, QColor(60, 60, 62));
+  p.setBrush(hole);
+  p.drawEllipse(c, 5.2, 5.2);
+  // The lever, tapering from its pivot to a rounded tip, with its shadow.
+  const double dir = on ? -1.0 : 1.0;
+  const QPointF tip = c + QPointF(0, dir * 18);
+  auto lever = [&](QPointF off) {
+    QPainterPath path;
+    path.moveTo(c + off + QPointF(-3.6, 0));
+    path.lineTo(tip + off + QPointF(-4.8, 0));
+    path.lineTo(tip + off + QPointF(4.8, 0));
+    path.lineTo(c + off + QPointF(3.6, 0));
+    path.closeSubpath();
+    path.addEllipse(tip + off, 5.4, 5.4);
+    return path.simplified();
+  };
+  p.setBrush(QColor(0, 0, 0, 110));
+  p.drawPath(lever(QPointF(3, 4)));
+  QLinearGradient body(c + QPointF(-6, 0), c + QPointF(6, 0));
+  body.setColorAt(0.0, QColor(22, 20, 18));
+  body.setColorAt(0.28, QColor(120, 112, 104));
+  body.setColorAt(0.45, QColor(52, 48, 44));
+  body.setColorAt(1.0, QColor(10, 10, 10));
+  p.setBrush(body);
+  p.drawPath(lever(QPointF(0, 0)));
+  // Gloss on the ball tip.
+  QRadialGradient gloss(tip + QPointF(-1.8, -2.0), 3.5);
+  gloss.setColorAt(0.0, QColor(255, 255, 255, 200));
+  gloss.setColorAt(1.0, QColor(255, 255, 255, 0));
+  p.setBrush(gloss);
+  p.drawEllipse(tip + QPointF(-1.8, -2.0), 3.5, 3.5);
+  p.end();
+  return Opaque(img);
+}
+
+void ManualModePanel(ContentSink& out) {
+  const int W = 565, H = 123;
+  QImage img = PanelFace(W, H, 603);
+  QPainter p;
+  Begin(p, img);
+  const int xs[8] = {70, 131, 193, 255, 318, 383, 443, 503};
+  const char* legends[8] = {"частота", "таймер", "монитор\nчастоты", "биения", "амплитуда", "осциллятор", "время осц.",
+                            "гипноз"};
+  QFont caption = Sans(11, true);
+  caption.setLetterSpacing(QFont::AbsoluteSpacing, 1.2);
+  const QString title = QString::fromUtf8("БЛОК РУЧНЫХ НАСТРОЕК");
+  const double tw = TextWidth(caption, title);
+  const double mid = (70 + 553) / 2.0;
+  Engraved(p, QRectF(mid - tw / 2 - 4, 3, tw + 8, 14), Qt::AlignCenter, title, caption);
+  EngravedLine(p, QPointF(72, 10.5), QPointF(mid - tw / 2 - 10, 10.5));
+  EngravedLine(p, QPointF(mid + tw / 2 + 10, 10.5), QPointF(551, 10.5));
+  const QImage off = Tumbler(false);
+  for (int i = 0; i < 8; ++i) {
+    const QRect r(xs[i], 39, 50, 77);
+    Socket(p, r, 3, 2);
+    const QString text = QString::fromUtf8(legends[i]);
+    const QFont f = Sans(10);
+    if (text.contains('\n')) {
+      const QStringList two = text.split('\n');
+      Engraved(p, QRectF(r.x() - 8, 16, 66, 11), Qt::AlignCenter, two[0], f);
+      Engraved(p, QRectF(r.x() - 8, 26, 66, 11), Qt::AlignCenter, two[1], f);
+    } else {
+      Engraved(p, QRectF(r.x() - 8, 26, 66, 11), Qt::AlignCenter, text, f);
+    }
+    p.drawImage(r.topLeft(), off);
+  }
+  // Reset button place and its legend.
+  const QRect reset(7, 64, 50, 45);
+  Socket(p, reset, 3, 2);
+  Engraved(p, QRectF(reset.x() - 5, 46, reset.width() + 10, 14), Qt::AlignCenter, QString::fromUtf8("сброс"), Sans(11));
+  // Pilot lamp over the reset: the block is powered.
+  Lamp(p, QPointF(32, 24), 4.5, kLampRed, 1.0);
+  Glow(p, QPointF(32, 24), 14, kLampRed, 0.5);
+  Screw(p, QPointF(W - 7, H - 7), 3.2, 40);
+  Screw(p, QPointF(W - 7, 7), 3.2, 120);
+  p.end();
+  out.Picture("Textures\\ManMode\\panel.png", Opaque(img));
+  // The program names these with a lower-case folder.
+  out.Picture("Textures\\tumbler0.png", off, "textures\\tumbler0.png");
+  out.Picture("Textures\\tumbler1.png", Tumbler(true), "textures\\tumbler1.png");
+}
+
+void TimerPanel(ContentSink& out) {
+  const int W = 186, H = 134;
+  QImage img = PanelFace(W, H, 607);
+  QPainter p;
+  Begin(p, img);
+  const QRectF window(102, 25, 58, 41);
+  SteelBezel(p, window, 3.0, 1.5);
+  DisplayGlass(p, window, 1.5);
+  InnerShadow(p, window, 1.5, 3);
+  // The designed reading, 27 minutes, until the panel shows its own.
+  QImage digits = Canvas(W, H);
+  {
+    QPainter d;
+    Begin(d, digits);
+    SevenSegment(d, QRectF(106 + 3.5, 29 + 3.5, 15.5, 26), QChar('2'), kDigitRed, 3.0, true);
+    SevenSegment(d, QRectF(134 + 3.5, 29 + 3.5, 15.5, 26), QChar('7'), kDigitRed, 3.0, true);
+    d.end();
+  }
+  QImage glow = digits;
+  Blur(glow, 2);
+  p.drawImage(0, 0, digits);
+  p.setCompositionMode(QPainter::CompositionMode_Plus);
+  p.setOpacity(0.8);
+  p.drawImage(0, 0, glow);
+  p.setOpacity(1.0);
+  p.setCompositionMode(QPainter::CompositionMode_SourceOver);
+  Engraved(p, QRectF(86, 74, 92, 16), Qt::AlignCenter, QString::fromUtf8("таймер, мин"), Sans(12, true));
+  EngravedLine(p, QPointF(94, 94), QPointF(170, 94));
+  Engraved(p, QRectF(86, 98, 92, 14), Qt::AlignCenter, QString::fromUtf8("1 … 69"), Sans(10));
+  for (const QRect& r : {QRect(16, 12, 50, 50), QRect(16, 72, 50, 50)}) Socket(p, r, 3, 2);
+  // Engraved arrows between the buttons and the read-out.
+  auto arrow = [&](QPointF c, bool up) {
+    QPolygonF tri;
+    const double s = up ? -1 : 1;
+    tri << c + QPointF(-5, -3 * s) << c + QPointF(5, -3 * s) << c + QPointF(0, 4 * s);
+    p.setPen(Qt::NoPen);
+    p.setBrush(QColor(0, 0, 0, 150));
+    p.drawPolygon(tri.translated(0, -1));
+    p.setBrush(kCream);
+    p.drawPolygon(tri);
+  };
+  arrow(QPointF(80, 37), true);
+  arrow(QPointF(80, 97), false);
+  Screw(p, QPointF(W - 8, 8), 3.4, 30);
+  Screw(p, QPointF(W - 8, H - 8), 3.4, 130);
+  p.end();
+  out.Picture("Textures\\Timer\\panel.png", Opaque(img));
+}
+
+}  // namespace
+
+void GenerateSwitchboard(ContentSink& out) {
+  ManualModePanel(out);
+  TimerPanel(out);
+}
