@@ -307,19 +307,22 @@ TEST(MainPanel, DragCarriesTheOverlaysAndButtonsCloseAndMinimise) {
   QTest::mouseRelease(gen.Image1, Qt::LeftButton, {}, QPoint(101, 301));
 
   // Hover look goes when the pointer is back over the background.
-  QTest::mouseMove(gen.Image19, QPoint(5, 5));
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&gen));
+  Mouse mouse(&gen);
+  mouse.Move({405, 13});
   EXPECT_EQ(gen.Image19->Tag, 1);
-  QTest::mouseMove(gen.Image1, QPoint(50, 50));
+  mouse.Move({50, 50});
   EXPECT_EQ(gen.Image19->Tag, 0);
 
-  QTest::mousePress(gen.Image20, Qt::LeftButton, {}, QPoint(5, 5));
+  mouse.Press({390, 15});
   EXPECT_EQ(gen.Image20->Tag, 2);
-  QTest::mouseRelease(gen.Image20, Qt::LeftButton, {}, QPoint(5, 5));
+  mouse.Release();
   EXPECT_EQ(program.platform.minimized, 1);
   EXPECT_FALSE(f.LogoForm->Closed);
   // Released outside the button: the program still ends.
-  QTest::mousePress(gen.Image19, Qt::LeftButton, {}, QPoint(5, 5));
-  QTest::mouseRelease(gen.Image19, Qt::LeftButton, {}, QPoint(40, 40));
+  mouse.Press({405, 13});
+  mouse.Move({300, 300});
+  mouse.Release();
   EXPECT_TRUE(f.LogoForm->Closed);
 }
 

@@ -168,15 +168,17 @@ TEST_F(PanelTest, DisabledPictureLetsThePressThroughToThePictureBeneath) {
   knob->OnMouseDown = [&](Qt::MouseButton, int, int) { ++knobPresses; };
   window.BindDrag(face);
   window.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+  Mouse mouse(&window);
   knob->SetEnabled(false);
-  QTest::mousePress(&window, Qt::LeftButton, {}, QPoint(20, 20));
+  mouse.Press({20, 20});
   EXPECT_EQ(knobPresses, 0);
   EXPECT_TRUE(window.Dragging);
-  QTest::mouseRelease(&window, Qt::LeftButton, {}, QPoint(20, 20));
+  mouse.Release();
   knob->SetEnabled(true);
-  QTest::mousePress(&window, Qt::LeftButton, {}, QPoint(20, 20));
+  mouse.Press({20, 20});
   EXPECT_EQ(knobPresses, 1);
-  QTest::mouseRelease(&window, Qt::LeftButton, {}, QPoint(20, 20));
+  mouse.Release();
 }
 
 TEST(HotZone, RedOutlineAndMaroonHatchOverThePicture) {

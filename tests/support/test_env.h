@@ -3,6 +3,8 @@
 #include <QApplication>
 #include <QDir>
 #include <QTemporaryDir>
+#include <QTest>
+#include <QWindow>
 
 #include <filesystem>
 #include <memory>
@@ -78,3 +80,27 @@ struct TestProgram {
 };
 
 std::filesystem::path GeneratedAppDir();
+
+// Mouse input through the window, as the window system delivers it: the
+// widget under the pointer gets the press and keeps the moves until release.
+class Mouse {
+ public:
+  explicit Mouse(QWidget* window) : window_(window) {}
+  void Press(QPoint at, Qt::MouseButton button = Qt::LeftButton) {
+    button_ = button;
+    last_ = at;
+    QTest::mousePress(window_->windowHandle(), button, {}, at);
+  }
+  void Move(QPoint at) {
+    last_ = at;
+    QTest::mouseMove(window_->windowHandle(), at);
+  }
+  // At the last point: a release elsewhere would first bring a move.
+  void Release() { QTest::mouseRelease(window_->windowHandle(), button_, {}, last_); }
+
+ private:
+  QWidget* window_;
+  Qt::MouseButton button_ = Qt::LeftButton;
+  QPoint last_;
+};
+

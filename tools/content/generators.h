@@ -10,3 +10,4 @@ void GenerateMainPanel(ContentSink& out);      // the main panel under six light
 void GenerateInstrumentPanels(ContentSink& out);  // knob, digits, amplitude panels
 void GenerateSwitchboard(ContentSink& out);    // manual-mode panel, tumblers, timer panel
 void GenerateSounds(ContentSink& out);         // welcome theme, clicks, tumblers
+void GenerateSwitchPanels(ContentSink& out);     // pulse, hypnosis, pendulum panels; push buttons

@@ -36,6 +36,7 @@ int main(int argc, char** argv) {
       {"instrument panels", GenerateInstrumentPanels},
       {"switchboard", GenerateSwitchboard},
       {"sounds", GenerateSounds},
+      {"switch panels", GenerateSwitchPanels},
   };
   ContentSink sink(appDir);
   const auto start = std::chrono::steady_clock::now();
