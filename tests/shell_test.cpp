@@ -181,6 +181,19 @@ TEST_F(PanelTest, DisabledPictureLetsThePressThroughToThePictureBeneath) {
   mouse.Release();
 }
 
+TEST_F(PanelTest, TransparentColourIsSeeThrough) {
+  PanelWindow window(ctx, QStringLiteral("w"));
+  ImageControl* face = window.AddImage("Image1", 0, 0, 10, 10);
+  face->AutoSize = true;
+  face->Load("Textures\\Gen\\board.png");  // lime outside its rounded corners
+  window.SetTransparentColor(QColor(0, 255, 0));
+  const QRegion shape = window.mask();
+  EXPECT_FALSE(shape.contains(QPoint(0, 0)));
+  EXPECT_FALSE(shape.contains(QPoint(429, 838)));
+  EXPECT_TRUE(shape.contains(QPoint(215, 420)));
+  EXPECT_TRUE(shape.contains(QPoint(20, 0)));
+}
+
 TEST(HotZone, RedOutlineAndMaroonHatchOverThePicture) {
   QImage picture(60, 60, QImage::Format_RGB32);
   picture.fill(Qt::white);

@@ -138,7 +138,8 @@ void PanelWindow::UpdateShape() {
                 image->Picture().scaled(image->PaintedRect().size()));
   }
   p.end();
-  const QBitmap mask = QBitmap::fromImage(face.createMaskFromColor(transparent_.rgb(), Qt::MaskOutColor));
+  // The bitmap's set bits are the ones a mask keeps; the colour's pixels must come out clear.
+  const QBitmap mask = QBitmap::fromImage(face.createMaskFromColor(transparent_.rgb(), Qt::MaskInColor));
   setMask(mask);
 }
 
