@@ -1,10 +1,14 @@
 #include <QApplication>
 #include <QFont>
+#include <QSocketNotifier>
 #include <QTimer>
 
 #include <chrono>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
+
+#include <unistd.h>
 
 #include "app/forms.h"
 #include "app/logo_form.h"
@@ -21,6 +25,30 @@ void Mark(const char* what) {
   std::fprintf(stderr, "orvanta-mark %s %lld\n", what,
                static_cast<long long>(std::chrono::duration_cast<std::chrono::microseconds>(now).count()));
 }
+// SIGTERM (a logout) and SIGINT end the program the normal way, so every
+// window still writes its settings. The handler only wakes the event loop.
+int signalPipe[2] = {-1, -1};
+
+void OnSignal(int) {
+  const char byte = 1;
+  [[maybe_unused]] const auto written = ::write(signalPipe[1], &byte, 1);
+}
+
+void EndOnSignals(TLogoForm* mainForm) {
+  if (::pipe(signalPipe) != 0) return;
+  auto* notifier = new QSocketNotifier(signalPipe[0], QSocketNotifier::Read, mainForm);
+  QObject::connect(notifier, &QSocketNotifier::activated, mainForm, [mainForm] {
+    char byte;
+    [[maybe_unused]] const auto got = ::read(signalPipe[0], &byte, 1);
+    mainForm->close();
+  });
+  struct sigaction action {};
+  action.sa_handler = OnSignal;
+  sigemptyset(&action.sa_mask);
+  action.sa_flags = SA_RESTART;
+  sigaction(SIGTERM, &action, nullptr);
+  sigaction(SIGINT, &action, nullptr);
+}
 }  // namespace
 
 int main(int argc, char* argv[]) {
@@ -36,6 +64,7 @@ int main(int argc, char* argv[]) {
 
   Forms forms(ctx, QCoreApplication::arguments());
   forms.CreateAll();
+  EndOnSignals(forms.LogoForm);
   Mark("created");
   forms.LogoForm->show();
   // The first turn of the loop maps and paints the splash.

@@ -41,6 +41,27 @@ run_case() {
   echo "ok [$tag]"
 }
 
+# A logout's SIGTERM ends the program the normal way: settings are written.
+run_sigterm_case() {
+  local work; work="$(mktemp -d)"
+  cp -r "$APPDIR" "$work/app"
+  rm -f "$work/app/Config.ini"
+  e2e_start_x 1280x1024
+  SDL_AUDIODRIVER=dummy "$work/app/orvanta" >"$work/log" 2>&1 &
+  local pid=$!
+  e2e_wait_window "Orvanta" 20 >/dev/null || fail "[sigterm] splash never appeared"
+  sleep 1
+  kill -TERM "$pid"
+  local status=0
+  e2e_wait_exit "$pid" 10 || status=$?
+  e2e_stop_x
+  [ "$status" -eq 0 ] || { cat "$work/log"; fail "[sigterm] exit status $status"; }
+  grep -q "^Musamb=1" "$work/app/Config.ini" || fail "[sigterm] settings not written"
+  rm -rf "$work"
+  echo "ok [sigterm]"
+}
+
+run_sigterm_case
 run_case 1280x1024 "568,0 430x839" $((568 + 402 + 8)) $((10 + 8)) big
 # 1024 x 768 scales everything by 768/1024: the close button is at (301, 7), 12 x 12.
 run_case 1024x768 "568,0 322x629" $((568 + 301 + 6)) $((7 + 6)) small

@@ -40,6 +40,9 @@ AudioOutput::~AudioOutput() {
 }
 
 bool AudioOutput::Open(bool dummy) {
+  // SDL's audio brings its event subsystem, which would otherwise swallow
+  // SIGINT and SIGTERM: the program must still end (and save) on them.
+  SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
   if (dummy) {
     if (SDL_AudioInit("dummy") != 0) return false;
   } else if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
