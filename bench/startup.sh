@@ -24,8 +24,9 @@ median() { printf '%s\n' "$@" | sort -n | awk '{a[NR]=$1} END{print a[int((NR+1)
 echo "windows created: median $(median "${created[@]}") ms (runs: ${created[*]})"
 echo "splash shown:    median $(median "${shown[@]}") ms (runs: ${shown[*]})"
 
-# Idle CPU: debug mode reaches the end of the intro after about 7.5 s.
-rm -f "$work/app/Config.ini"
+# Idle CPU: debug mode reaches the end of the intro after about 7.5 s; the
+# welcome music (25 s) is switched off so that idle means idle.
+printf '[MUSAMBIENT]\nMusamb=0\n' >"$work/app/Config.ini"
 SDL_AUDIODRIVER=dummy "$work/app/orvanta" -debugmode 2>/dev/null &
 pid=$!
 sleep 10

@@ -1,6 +1,7 @@
 #include "shell/app_error.h"
 #include "shell/sound/decoder.h"
 #include "shell/sound/mixer.h"
+#include "shell/sound/audio_output.h"
 #include "shell/sound/sound_system.h"
 
 #include <gtest/gtest.h>
@@ -348,6 +349,20 @@ TEST_F(SoundPlayers, UnknownDriverFallsBackToDummyAndStillReportsEnds) {
   p->Play();
   ASSERT_TRUE(WaitFor([&] { return !reports.empty(); }));
   EXPECT_TRUE(reports[0].Finished());
+}
+
+TEST_F(SoundPlayers, QuietOutputRestsAndTheNextSoundWakesIt) {
+  EXPECT_TRUE(WaitFor([&] { return sound_->Output().Resting(); }, 3000)) << "a silent second pauses the device";
+  std::vector<Report> reports;
+  auto p = NewPlayer(reports);
+  OpenFile(*p, "short30.wav");
+  p->Play();
+  EXPECT_FALSE(sound_->Output().Resting());
+  ASSERT_TRUE(WaitFor([&] { return !reports.empty(); }));
+  EXPECT_TRUE(reports[0].Finished());
+  sound_->PlayClick(File("short30.wav"));
+  EXPECT_FALSE(sound_->Output().Resting());
+  EXPECT_TRUE(WaitFor([&] { return sound_->Output().Resting(); }, 3000));
 }
 
 TEST_F(SoundPlayers, SetLineVolumeDrivesTheMasterGainOfLineZeroOnly) {

@@ -2,15 +2,21 @@
 # and checks of what the program wrote.
 
 e2e_start_x() {
-  local screen="$1"
-  local n
-  for n in $(seq 91 120); do
-    [ -e "/tmp/.X11-unix/X$n" ] || [ -e "/tmp/.X$n-lock" ] || break
-  done
-  Xvfb ":$n" -screen 0 "${screen}x24" -nolisten tcp >/dev/null 2>&1 &
+  local screen="$1" numfile
+  numfile="$(mktemp)"
+  # Xvfb picks a free display itself and tells us its number.
+  Xvfb -displayfd 3 -screen 0 "${screen}x24" -nolisten tcp 3>"$numfile" >/dev/null 2>&1 &
   E2E_XPID=$!
-  export DISPLAY=":$n"
-  for _ in $(seq 1 50); do xdpyinfo >/dev/null 2>&1 && return 0; sleep 0.1; done
+  for _ in $(seq 1 100); do
+    if [ -s "$numfile" ]; then
+      export DISPLAY=":$(tr -d '\n' <"$numfile")"
+      rm -f "$numfile"
+      xdpyinfo >/dev/null 2>&1 && return 0
+    fi
+    kill -0 "$E2E_XPID" 2>/dev/null || break
+    sleep 0.1
+  done
+  rm -f "$numfile"
   echo "Xvfb did not start" >&2; return 1
 }
 

@@ -1,5 +1,7 @@
 #include "shell/sound/audio_output.h"
 
+#include <QCoreApplication>
+
 #include "shell/sound/sound_system.h"
 
 #include <SDL.h>
@@ -20,7 +22,7 @@ void SDLCALL AudioCallback(void* user, Uint8* stream, int len) {
 
 }  // namespace
 
-AudioOutput::AudioOutput() {
+AudioOutput::AudioOutput() : guiContext_(std::make_unique<QObject>()) {
   if (Open(false)) return;
   const QString reason = QString::fromUtf8(SDL_GetError());
   if (Open(true)) {
@@ -77,6 +79,31 @@ bool AudioOutput::Open(bool dummy) {
   return true;
 }
 
+void AudioOutput::RestIfIdle() {
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    restRequested_ = false;
+    if (mixer_.AnyPlaying() || resting_) return;
+    resting_ = true;
+  }
+  SDL_PauseAudioDevice(device_, 1);
+}
+
+void AudioOutput::WakeIfPlaying() {
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    if (!resting_ || !mixer_.AnyPlaying()) return;
+    resting_ = false;
+    idleFrames_ = 0;
+  }
+  SDL_PauseAudioDevice(device_, 0);
+}
+
+bool AudioOutput::Resting() const {
+  std::lock_guard<std::mutex> lock(mutex_);
+  return resting_;
+}
+
 int AudioOutput::AddPlayerVoice(MediaPlayer* player) {
   std::lock_guard<std::mutex> lock(mutex_);
   const int voice = mixer_.AddVoice();
@@ -120,6 +147,13 @@ void AudioOutput::Render(float* out, int frames) {
   if (pace_) Pace(frames);
   std::lock_guard<std::mutex> lock(mutex_);
   std::uint32_t ended = mixer_.Mix(out, frames);
+  if (mixer_.AnyPlaying()) {
+    idleFrames_ = 0;
+  } else if ((idleFrames_ += frames) >= rate_ && !restRequested_ && QCoreApplication::instance()) {
+    // Pausing is the GUI thread's to do: SDL's device lock is held here.
+    restRequested_ = true;
+    QMetaObject::invokeMethod(guiContext_.get(), [this] { RestIfIdle(); }, Qt::QueuedConnection);
+  }
   // Posting under the lock: a player removes its voice under the same lock
   // before it dies, and its destructor drops events already queued for it.
   while (ended != 0) {

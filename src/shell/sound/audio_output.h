@@ -7,7 +7,10 @@
 #include <array>
 #include <chrono>
 #include <cstdint>
+#include <memory>
 #include <mutex>
+
+#include <QObject>
 
 class MediaPlayer;
 
@@ -34,6 +37,12 @@ class AudioOutput {
   // SoundPtr can be dropped after the lock is released.
   template <class F>
   decltype(auto) WithMixer(F&& f) {
+    // Declared before the lock, so it runs after the lock is let go: a voice
+    // just started wakes an output that went quiet.
+    struct WakeAfter {
+      AudioOutput& out;
+      ~WakeAfter() { out.WakeIfPlaying(); }
+    } wake{*this};
     std::lock_guard<std::mutex> lock(mutex_);
     return f(mixer_);
   }
@@ -52,7 +61,12 @@ class AudioOutput {
   // The audio thread's entry: fills `out` with `frames` stereo frames.
   void Render(float* out, int frames);
 
+  // Whether the output is paused because nothing has played for a while.
+  bool Resting() const;
+
  private:
+  void WakeIfPlaying();
+  void RestIfIdle();
   bool Open(bool dummy);
   void Pace(int frames);
 
@@ -65,6 +79,13 @@ class AudioOutput {
   QString driver_;
   int rate_ = kRate;
   int bufferFrames_ = kBufferFrames;
+
+  // After a second of silence the device is paused, so an idle program costs
+  // no audio thread work; the next voice that starts wakes it.
+  int idleFrames_ = 0;
+  bool restRequested_ = false;
+  bool resting_ = false;
+  std::unique_ptr<QObject> guiContext_;
 
   // Drivers without a clock of their own run a little fast; see Pace().
   bool pace_ = false;

@@ -59,6 +59,12 @@ std::int64_t Mixer::Length(int voice) const {
 
 bool Mixer::IsPlaying(int voice) const { return voices_[voice].playing; }
 
+bool Mixer::AnyPlaying() const {
+  for (const Voice& v : voices_)
+    if (v.playing) return true;
+  return false;
+}
+
 std::uint32_t Mixer::Mix(float* out, int frames) {
   std::fill(out, out + 2 * frames, 0.0f);
   std::uint32_t ended = 0;

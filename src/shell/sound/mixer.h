@@ -33,6 +33,7 @@ class Mixer {
   std::int64_t Position(int voice) const;  // frames
   std::int64_t Length(int voice) const;    // frames
   bool IsPlaying(int voice) const;
+  bool AnyPlaying() const;
 
   void SetGain(double gain) { gain_ = gain; }
   double Gain() const { return gain_; }
