@@ -57,7 +57,7 @@ TEST(FirstRun, DefaultsThenEveryKeyWrittenAtExit) {
   EXPECT_EQ(f.TimerForm->Minutes, 27);
   EXPECT_EQ(f.PendulumForm->PendulumObject, "Pocket_watch");
   EXPECT_EQ(f.LogoForm->check1->Tag, 1);
-  EXPECT_EQ(f.LogoForm->Opacity(), 0);
+  EXPECT_EQ(f.LogoForm->Alpha.Value(), 0);
   EXPECT_EQ(f.LogoForm->Timer1.interval(), 95);
   EXPECT_FALSE(f.LogoForm->DebugMode);
   EXPECT_EQ(f.GenBlockForm->Label1->font().pixelSize(), 37);
@@ -116,7 +116,7 @@ TEST(Settings, MusicOffStartsTheSplashAt135) {
   program.dir.WriteConfig("[MUSAMBIENT]\nMusamb=0\n");
   program.Create();
   TLogoForm& logo = *program.forms->LogoForm;
-  EXPECT_EQ(logo.Opacity(), 135);
+  EXPECT_EQ(logo.Alpha.Value(), 135);
   EXPECT_EQ(logo.Timer1.interval(), 60);
   EXPECT_EQ(logo.check1->Tag, 0);
   logo.check1Click();
@@ -201,14 +201,14 @@ TEST_F(Splash, WithMusicFadesFromZeroAndHandsOverOnTick256) {
   EXPECT_EQ(TicksToHandOver(), 256);
   Forms& f = *program->forms;
   EXPECT_EQ(program->platform.sleeps, std::vector<int>{3000});
-  EXPECT_EQ(f.LogoForm->Opacity(), 255);
+  EXPECT_EQ(f.LogoForm->Alpha.Value(), 255);
   EXPECT_FALSE(f.LogoForm->Timer1.isActive());
   EXPECT_TRUE(f.LogoForm->isHidden());
   EXPECT_TRUE(f.LogoForm->Image2->isHidden());
   EXPECT_FALSE(f.GenBlockForm_0->isHidden());
   EXPECT_FALSE(f.GenBlockForm_1->isHidden());
   EXPECT_TRUE(f.GenBlockForm_1->Timer1.isActive());
-  EXPECT_EQ(f.GenBlockForm_1->Opacity(), 0);
+  EXPECT_EQ(f.GenBlockForm_1->Alpha.Value(), 0);
   EXPECT_TRUE(f.GenBlockForm->isHidden());
 }
 
@@ -229,12 +229,12 @@ TEST_F(Splash, IntroFadesCoverThenPanelThenHidesTheOverlays) {
   ASSERT_EQ(TicksToHandOver(), 1);
   Forms& f = *program->forms;
   for (int i = 0; i < 51; ++i) f.GenBlockForm_1->Timer1Timer();
-  EXPECT_EQ(f.GenBlockForm_1->Opacity(), 255);
+  EXPECT_EQ(f.GenBlockForm_1->Alpha.Value(), 255);
   EXPECT_TRUE(f.GenBlockForm->isHidden());
   f.GenBlockForm_1->Timer1Timer();
   EXPECT_FALSE(f.GenBlockForm_1->Timer1.isActive());
   EXPECT_FALSE(f.GenBlockForm->isHidden());
-  EXPECT_EQ(f.GenBlockForm->Opacity(), 0);
+  EXPECT_EQ(f.GenBlockForm->Alpha.Value(), 0);
   EXPECT_TRUE(f.GenBlockForm->Timer1.isActive());
   for (int i = 0; i < 51; ++i) f.GenBlockForm->Timer1Timer();
   EXPECT_FALSE(f.GenBlockForm_0->isHidden());

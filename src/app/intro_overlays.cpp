@@ -35,7 +35,6 @@ TGenBlockForm_1::TGenBlockForm_1(Forms& forms)
   Image1->AutoSize = true;
   Image1->OnClick = [this] { Image1Click(); };
   resize(430, 839);
-  SetOpacity(0);
   Timer1.setInterval(40);
   connect(&Timer1, &QTimer::timeout, this, [this] { Guard(forms_.ctx.platform, [this] { Timer1Timer(); }); });
 }
@@ -51,16 +50,8 @@ void TGenBlockForm_1::FormCreate() {
   PlaceOverGenBlock(forms_, *this);
 }
 
-void TGenBlockForm_1::SetOpacity(int value) {
-  opacity_ = value;
-  setWindowOpacity(value / 255.0);
-}
-
 void TGenBlockForm_1::Timer1Timer() {
-  if (opacity_ < 255) {
-    SetOpacity(opacity_ + 5);
-    return;
-  }
+  if (Alpha.FadeIn(5)) return;
   Timer1.stop();
   forms_.GenBlockForm->show();
   forms_.GenBlockForm->Timer1.start();

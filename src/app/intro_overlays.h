@@ -3,6 +3,7 @@
 #include <QTimer>
 
 #include "app/forms.h"
+#include "shell/window_alpha.h"
 #include "shell/panel_window.h"
 
 // Circuit board shown under the main panel during the intro.
@@ -29,15 +30,13 @@ class TGenBlockForm_1 : public PanelWindow, public FormLife {
   void Timer1Timer();
   void Image1Click();
 
-  void SetOpacity(int value);
-  int Opacity() const { return opacity_; }
+  WindowAlpha Alpha{this};
 
   ImageControl* Image1 = nullptr;
   QTimer Timer1;
 
  private:
   Forms& forms_;
-  int opacity_ = 0;
 };
 
 // Where the main panel and its overlays stand on a first run: just right of

@@ -23,7 +23,6 @@ TLogoForm::TLogoForm(Forms& forms)
   setObjectName(QStringLiteral("LogoForm"));
   setWindowTitle(QStringLiteral("Orvanta"));
   resize(640, 480);
-  SetOpacity(0);
   Image1 = new ImageControl(forms.ctx, this, QStringLiteral("Image1"), 0, 0, 640, 480);
   Image2 = new ImageControl(forms.ctx, this, QStringLiteral("Image2"), 384, 424, 250, 50);
   Image3 = new ImageControl(forms.ctx, this, QStringLiteral("Image3"), 28, 442, 214, 37);
@@ -79,7 +78,7 @@ void TLogoForm::FormCreate() {
   if (IniFile->ReadBool("MUSAMBIENT", "Musamb", true)) {
     PlayClick(forms_.ctx, "sounds\\60horses.wav");
   } else {
-    SetOpacity(135);
+    Alpha.Set(135);
     Timer1.setInterval(60);
     check1->Load(kCheckOff);
     check1->Tag = 0;
@@ -93,22 +92,16 @@ void TLogoForm::FormDestroy() {
   IniFile.reset();
 }
 
-void TLogoForm::SetOpacity(int value) {
-  opacity_ = value;
-  setWindowOpacity(value / 255.0);
-}
-
 void TLogoForm::Timer1Timer() {
   if (DebugMode) {
     Image2->show();
     repaint();
-  } else if (opacity_ < 255) {
-    SetOpacity(opacity_ + 1);
+  } else if (Alpha.FadeIn(1)) {
     return;
   }
   // Hand-over to the intro.
   Timer1.stop();
-  SetOpacity(255);
+  Alpha.Set(255);
   repaint();
   forms_.ctx.platform.Sleep(3000);
   forms_.GenBlockForm_0->show();

@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "app/forms.h"
+#include "shell/window_alpha.h"
 
 class ImageControl;
 class IniFile;
@@ -29,8 +30,7 @@ class TLogoForm : public QWidget, public FormLife {
   void Image1MouseMove();
   void TrayCallback();
 
-  void SetOpacity(int value);
-  int Opacity() const { return opacity_; }
+  WindowAlpha Alpha{this};
 
   bool DebugMode = false;
   std::unique_ptr<::IniFile> IniFile;
@@ -48,7 +48,6 @@ class TLogoForm : public QWidget, public FormLife {
 
  private:
   Forms& forms_;
-  int opacity_ = 0;
 };
 
 // True when "-debugmode", in any letter case, is among the parameters (the

@@ -132,7 +132,6 @@ TGenBlockForm::TGenBlockForm(Forms& forms)
   Image20->OnMouseUp = [this](Qt::MouseButton, int, int) { Image20MouseUp(); };
 
   resize(430, 839);
-  SetOpacity(0);
   Timer1.setInterval(40);
   connect(&Timer1, &QTimer::timeout, this, [this] { Guard(forms_.ctx.platform, [this] { Timer1Timer(); }); });
   ApplySampleFont();
@@ -219,16 +218,8 @@ void TGenBlockForm::FormDestroy() {
   ini.WriteInteger("TEXTSTYLE", "TextStyle", StyleCode(Label1Font.style));
 }
 
-void TGenBlockForm::SetOpacity(int value) {
-  opacity_ = value;
-  setWindowOpacity(value / 255.0);
-}
-
 void TGenBlockForm::Timer1Timer() {
-  if (opacity_ < 255) {
-    SetOpacity(opacity_ + 5);
-    return;
-  }
+  if (Alpha.FadeIn(5)) return;
   Timer1.stop();
   forms_.GenBlockForm_1->hide();
   forms_.GenBlockForm_0->hide();

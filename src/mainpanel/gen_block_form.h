@@ -6,6 +6,7 @@
 #include <array>
 
 #include "app/forms.h"
+#include "shell/window_alpha.h"
 #include "mainpanel/text_style.h"
 #include "shell/panel_window.h"
 #include "shell/toggles.h"
@@ -46,8 +47,7 @@ class TGenBlockForm : public PanelWindow, public FormLife {
   void Image19MouseUp();
   void Image20MouseUp();
 
-  void SetOpacity(int value);
-  int Opacity() const { return opacity_; }
+  WindowAlpha Alpha{this};
 
   // The sample's font and the swatch's colour are the session text's look.
   void ApplySampleFont();
@@ -71,7 +71,6 @@ class TGenBlockForm : public PanelWindow, public FormLife {
  private:
   void SetLabelText(QLabel* label, const QString& text);
   Forms& forms_;
-  int opacity_ = 0;
 };
 
 // Rounds v * screenHeight / 1024 toward zero, the panel's scaling rule.
