@@ -39,23 +39,6 @@ QPointF Polar(QPointF c, double r, double deg) {
 // Direction from c to p, 0 = up, clockwise (the knob's convention).
 double AngleTo(QPointF c, QPointF p) { return std::atan2(p.x() - c.x(), c.y() - p.y()) * 180.0 / kPi; }
 
-// What glows is drawn twice: sharp, then blurred and added on top.
-void Glowing(QImage& img, const std::function<void(QPainter&)>& draw, int radius, double strength) {
-  QImage glow = Canvas(img.width(), img.height());
-  QPainter p;
-  Begin(p, glow);
-  draw(p);
-  p.end();
-  QImage sharp = glow;
-  Blur(glow, radius);
-  Begin(p, img);
-  p.drawImage(0, 0, sharp);
-  p.setCompositionMode(QPainter::CompositionMode_Plus);
-  p.setOpacity(strength);
-  p.drawImage(0, 0, glow);
-  p.end();
-}
-
 QFont Spaced(double px, bool bold, double spacing) {
   QFont f = Sans(px, bold);
   f.setLetterSpacing(QFont::AbsoluteSpacing, spacing);
@@ -109,16 +92,8 @@ QRectF WindowOf(const Selector& s, const Position& pos) {
 }
 
 void WindowFrame(QPainter& p, const QRectF& r) {
-  SteelBezel(p, r, 1.8, 1.5);
-  p.save();
-  p.setPen(Qt::NoPen);
-  QLinearGradient g(r.topLeft(), r.bottomLeft());
-  g.setColorAt(0.0, QColor(20, 17, 14));
-  g.setColorAt(1.0, QColor(34, 29, 24));
-  p.setBrush(g);
-  p.drawRoundedRect(r, 1.5, 1.5);
-  p.restore();
-  InnerShadow(p, r, 1.5, 3);
+  DisplayWindow(p, r, 1.8, 1.5,
+                Linear(r.topLeft(), r.bottomLeft(), {{0.0, QColor(20, 17, 14)}, {1.0, QColor(34, 29, 24)}}));
 }
 
 void WindowMark(QPainter& p, const Position& pos, const QRectF& r, QColor ink) {
@@ -225,10 +200,7 @@ QImage SelectorAt(const QImage& face, const Selector& s, size_t index) {
   QPainter p;
   Begin(p, img);
   WindowLight(p, w);
-  p.end();
-  Glowing(
-      img, [&](QPainter& g) { WindowMark(g, pos, w, kLegendLit); }, 2, 0.9);
-  Begin(p, img);
+  Glowing(p, [&](QPainter& g) { WindowMark(g, pos, w, kLegendLit); }, 2, 0.9);
   p.setCompositionMode(QPainter::CompositionMode_Plus);
   Glow(p, w.center(), std::max(w.width(), w.height()) * 0.9, kLampAmber, 0.25);
   p.setCompositionMode(QPainter::CompositionMode_SourceOver);
@@ -266,16 +238,13 @@ QImage PushButton(int w, int h, bool pressed, QColor cap, const std::function<vo
   QPainter p;
   Begin(p, img);
   const QRectF bezel(3, 3, w - 6, h - 6);
-  p.setPen(Qt::NoPen);
-  p.setBrush(QColor(0, 0, 0, 160));
-  p.drawRoundedRect(bezel.translated(1, 1.5), 4, 4);
-  QLinearGradient chrome(bezel.topLeft(), bezel.bottomRight());
-  chrome.setColorAt(0.0, QColor(244, 244, 244));
-  chrome.setColorAt(0.45, QColor(160, 162, 166));
-  chrome.setColorAt(0.55, QColor(112, 114, 118));
-  chrome.setColorAt(1.0, QColor(58, 58, 62));
-  p.setBrush(chrome);
-  p.drawRoundedRect(bezel, 4, 4);
+  RaisedBlock(p, bezel, 4,
+              Linear(bezel.topLeft(), bezel.bottomRight(),
+                     {{0.0, QColor(244, 244, 244)},
+                      {0.45, QColor(160, 162, 166)},
+                      {0.55, QColor(112, 114, 118)},
+                      {1.0, QColor(58, 58, 62)}}),
+              {{1, 1.5}, 160});
   p.setPen(QPen(QColor(0, 0, 0, 190), 1.0));
   p.setBrush(Qt::NoBrush);
   p.drawRoundedRect(bezel.adjusted(0.5, 0.5, -0.5, -0.5), 4, 4);
@@ -285,16 +254,12 @@ QImage PushButton(int w, int h, bool pressed, QColor cap, const std::function<vo
   p.setBrush(QColor(8, 8, 9));
   p.drawRoundedRect(well, 3, 3);
   const QRectF capR = pressed ? well.adjusted(1.5, 2.0, -1.0, -0.5) : well.adjusted(1.0, 0.5, -1.5, -2.0);
-  if (!pressed) {
-    p.setBrush(QColor(0, 0, 0, 150));
-    p.drawRoundedRect(capR.translated(1, 1.5), 2.5, 2.5);
-  }
-  QLinearGradient body(capR.topLeft(), capR.bottomLeft());
-  body.setColorAt(0.0, cap.lighter(pressed ? 112 : 150));
-  body.setColorAt(0.5, cap.darker(pressed ? 130 : 100));
-  body.setColorAt(1.0, cap.darker(pressed ? 210 : 170));
-  p.setBrush(body);
-  p.drawRoundedRect(capR, 2.5, 2.5);
+  RaisedBlock(p, capR, 2.5,
+              Linear(capR.topLeft(), capR.bottomLeft(),
+                     {{0.0, cap.lighter(pressed ? 112 : 150)},
+                      {0.5, cap.darker(pressed ? 130 : 100)},
+                      {1.0, cap.darker(pressed ? 210 : 170)}}),
+              {{1, 1.5}, pressed ? 0 : 150});
   // Slightly dished top: a soft ring of light on the lower rim.
   if (pressed)
     SunkenEdge(p, capR, 2.5, 1.2, 0.8);
@@ -473,22 +438,10 @@ void PulsePanel(ContentSink& out) {
 const Zone kToggleZone{7, 56, 63, 131};
 const Zone kSlideZone{70, 181, 85, 121};
 
-// A brushed-steel plate set into a socket in the face, its corners rounded
-// off into the socket's dark floor. Leaves p begun on img.
+// A brushed-steel plate set into a socket in the face. Leaves p begun on img.
 void SteelInset(QImage& img, QPainter& p, const QRect& plate, uint64_t seed, double radius) {
   Socket(p, plate, radius, 2);
-  p.end();
-  BrushedSteel(img, plate, seed, QColor(178, 180, 182));
-  Begin(p, img);
-  QPainterPath outside;
-  outside.addRect(QRectF(plate));
-  QPainterPath inside;
-  inside.addRoundedRect(QRectF(plate), radius, radius);
-  p.setPen(Qt::NoPen);
-  p.setBrush(kSocket);
-  p.drawPath(outside.subtracted(inside));
-  PlateSheen(p, plate, 1.0);
-  RaisedEdge(p, plate, radius, 1.4, 1.2);
+  BrushedPlate(img, p, plate, seed, {.radius = radius, .edge = 1.4, .inSocket = true});
 }
 
 // A bat-handle toggle on a steel escutcheon filling the toggle's zone.
@@ -497,63 +450,18 @@ void Toggle(QImage& img, bool on) {
   QPainter p;
   Begin(p, img);
   SteelInset(img, p, plate, 821, 4);
-  Engraved(p, QRectF(plate.left(), plate.top() + 1, plate.width(), 11), Qt::AlignCenter, QString::fromUtf8("ВКЛ"),
-           Sans(9, true), on ? QColor(150, 24, 18) : kInkDark);
-  Engraved(p, QRectF(plate.left(), plate.bottom() - 11, plate.width(), 11), Qt::AlignCenter, QString::fromUtf8("ВЫКЛ"),
-           Sans(9, true), kInkDark);
+  SwitchLegends(p, plate, on);
   const QPointF c = QRectF(plate).center();
-  p.setPen(Qt::NoPen);
-  p.setBrush(QColor(0, 0, 0, 120));
-  p.drawEllipse(c + QPointF(1, 1.5), 10, 10);
-  QConicalGradient nut(c, 120);
-  nut.setColorAt(0.0, QColor(250, 250, 250));
-  nut.setColorAt(0.25, QColor(110, 112, 116));
-  nut.setColorAt(0.5, QColor(60, 60, 64));
-  nut.setColorAt(0.75, QColor(190, 192, 196));
-  nut.setColorAt(1.0, QColor(250, 250, 250));
-  p.setBrush(nut);
-  p.drawEllipse(c, 9.5, 9.5);
-  // Hexagon flats of the nut.
-  QPolygonF hex;
-  for (int i = 0; i < 6; ++i)
-    hex << c + QPointF(std::cos(i * kPi / 3 + kPi / 6), std::sin(i * kPi / 3 + kPi / 6)) * 8.2;
-  p.setBrush(Qt::NoBrush);
-  p.setPen(QPen(QColor(0, 0, 0, 80), 0.8));
-  p.drawPolygon(hex);
-  p.setPen(Qt::NoPen);
-  QRadialGradient hole(c, 6);
-  hole.setColorAt(0.0, QColor(10, 10, 10));
-  hole.setColorAt(1.0, QColor(60, 60, 62));
-  p.setBrush(hole);
-  p.drawEllipse(c, 5.2, 5.2);
-  const double dir = on ? -1.0 : 1.0;
-  const QPointF tip = c + QPointF(0, dir * 16);
-  auto lever = [&](QPointF off) {
-    QPainterPath path;
-    path.moveTo(c + off + QPointF(-3.4, 0));
-    path.lineTo(tip + off + QPointF(-4.6, 0));
-    path.lineTo(tip + off + QPointF(4.6, 0));
-    path.lineTo(c + off + QPointF(3.4, 0));
-    path.closeSubpath();
-    path.addEllipse(tip + off, 5.4, 5.4);
-    return path.simplified();
-  };
-  p.setBrush(QColor(0, 0, 0, 110));
-  p.drawPath(lever(QPointF(3, 4)));
+  SwitchNut(p, c, NutFace::Hex);
   // A chrome lever, unlike the bakelite ones of the switchboard: this one
   // asks for a second thought.
-  QLinearGradient body(c + QPointF(-6, 0), c + QPointF(6, 0));
-  body.setColorAt(0.0, QColor(70, 70, 74));
-  body.setColorAt(0.3, QColor(246, 246, 246));
-  body.setColorAt(0.55, QColor(140, 142, 146));
-  body.setColorAt(1.0, QColor(40, 40, 44));
-  p.setBrush(body);
-  p.drawPath(lever(QPointF(0, 0)));
-  QRadialGradient gloss(tip + QPointF(-1.8, -2.0), 3.5);
-  gloss.setColorAt(0.0, QColor(255, 255, 255, 230));
-  gloss.setColorAt(1.0, QColor(255, 255, 255, 0));
-  p.setBrush(gloss);
-  p.drawEllipse(tip + QPointF(-1.8, -2.0), 3.5, 3.5);
+  const Lever chrome{16, 3.4, 4.6,
+                     {{0.0, QColor(70, 70, 74)},
+                      {0.3, QColor(246, 246, 246)},
+                      {0.55, QColor(140, 142, 146)},
+                      {1.0, QColor(40, 40, 44)}},
+                     230};
+  BatLever(p, c, on, chrome);
   p.end();
 }
 
@@ -564,10 +472,7 @@ const QRectF kSlot(92, 99, 68, 9);
 void SlideFace(QImage& img, QPainter& p) {
   const QRect strip = kSlideZone.Rect().toRect().adjusted(2, 2, -2, -2);
   SteelInset(img, p, strip, 823, 3);
-  p.setPen(Qt::NoPen);
-  p.setBrush(QColor(10, 10, 11));
-  p.drawRoundedRect(kSlot, 4.5, 4.5);
-  SunkenEdge(p, kSlot.adjusted(-1, -1, 1, 1), 5, 1.2, 1.2);
+  Recess(p, kSlot, 4.5, QColor(10, 10, 11), 1.2);
   Engraved(p, QRectF(strip.left() + 2, kSlot.top() - 4, 16, 16), Qt::AlignCenter, QStringLiteral("1"), Sans(13, true),
            kInkDark);
   Engraved(p, QRectF(strip.right() - 17, kSlot.top() - 4, 16, 16), Qt::AlignCenter, QStringLiteral("2"), Sans(13, true),
@@ -577,16 +482,11 @@ void SlideFace(QImage& img, QPainter& p) {
 void Slider(QPainter& p, bool deep) {
   const double x = deep ? kSlot.right() - 12 : kSlot.left() + 12;
   const QRectF body(x - 12, kSlot.center().y() - 11.5, 24, 23);
+  RaisedBlock(p, body, 3,
+              Linear(body.topLeft(), body.bottomLeft(),
+                     {{0.0, QColor(86, 82, 78)}, {0.2, QColor(46, 44, 42)}, {1.0, QColor(12, 12, 12)}}),
+              {{2, 3}, 120});
   p.save();
-  p.setPen(Qt::NoPen);
-  p.setBrush(QColor(0, 0, 0, 120));
-  p.drawRoundedRect(body.translated(2, 3), 3, 3);
-  QLinearGradient g(body.topLeft(), body.bottomLeft());
-  g.setColorAt(0.0, QColor(86, 82, 78));
-  g.setColorAt(0.2, QColor(46, 44, 42));
-  g.setColorAt(1.0, QColor(12, 12, 12));
-  p.setBrush(g);
-  p.drawRoundedRect(body, 3, 3);
   // Ribs across the grip.
   for (int i = 0; i < 6; ++i) {
     const double rx = body.left() + 4.5 + i * 3;

@@ -416,15 +416,14 @@ void DecimalPoint(QPainter& p, QPointF c, double r, QColor lit) {
   p.restore();
 }
 
-void DisplayGlass(QPainter& p, const QRectF& r, double radius) {
+void DisplayWindow(QPainter& p, const QRectF& window, double bezel, double radius, const QBrush& glass) {
+  SteelBezel(p, window, bezel, radius);
   p.save();
   p.setPen(Qt::NoPen);
-  p.setBrush(kGlass);
-  if (radius > 0)
-    p.drawRoundedRect(r, radius, radius);
-  else
-    p.fillRect(r, kGlass);
+  p.setBrush(glass);
+  p.drawRoundedRect(window, radius, radius);
   p.restore();
+  InnerShadow(p, window, radius, 3);
 }
 
 void Blur(QImage& img, int rad) {
@@ -459,6 +458,22 @@ void Blur(QImage& img, int rad) {
       }
     }
   }
+}
+
+void Glowing(QPainter& p, const std::function<void(QPainter&)>& draw, int radius, double strength) {
+  QImage glow = Canvas(p.device()->width(), p.device()->height());
+  QPainter g;
+  Begin(g, glow);
+  draw(g);
+  g.end();
+  const QImage sharp = glow;
+  Blur(glow, radius);
+  p.save();
+  p.drawImage(0, 0, sharp);
+  p.setCompositionMode(QPainter::CompositionMode_Plus);
+  p.setOpacity(strength);
+  p.drawImage(0, 0, glow);
+  p.restore();
 }
 
 namespace {
@@ -654,9 +669,16 @@ QImage PanelFace(int w, int h, uint64_t seed) {
 
 void CornerScrews(QPainter& p, const QRectF& r, double inset, double radius, uint64_t seed) {
   Rng rng(seed);
+  std::array<double, 4> turns;
+  for (double& a : turns) a = rng.uniform() * 180.0;
+  CornerScrews(p, r, inset, radius, turns);
+}
+
+void CornerScrews(QPainter& p, const QRectF& r, double inset, double radius, const std::array<double, 4>& slotDeg,
+                  bool phillips) {
   const QPointF pts[4] = {r.topLeft() + QPointF(inset, inset), r.topRight() + QPointF(-inset, inset),
                           r.bottomLeft() + QPointF(inset, -inset), r.bottomRight() + QPointF(-inset, -inset)};
-  for (const QPointF& c : pts) Screw(p, c, radius, rng.uniform() * 180.0, false);
+  for (size_t i = 0; i < 4; ++i) Screw(p, pts[i], radius, slotDeg[i], phillips);
 }
 
 void SteelBezel(QPainter& p, const QRectF& window, double t, double radius) {
@@ -704,6 +726,139 @@ void InnerShadow(QPainter& p, const QRectF& r, double radius, double depth) {
   }
   (void)radius;
   p.restore();
+}
+
+QLinearGradient Linear(QPointF from, QPointF to, const QGradientStops& stops) {
+  QLinearGradient g(from, to);
+  g.setStops(stops);
+  return g;
+}
+
+void RaisedBlock(QPainter& p, const QRectF& r, double radius, const QBrush& face, const Drop& drop) {
+  p.save();
+  p.setPen(Qt::NoPen);
+  if (drop.alpha > 0) {
+    const double s = drop.spread;
+    p.setBrush(QColor(0, 0, 0, drop.alpha));
+    p.drawRoundedRect(r.translated(drop.offset).adjusted(-s, -s, s, s), radius + s, radius + s);
+  }
+  p.setBrush(face);
+  p.drawRoundedRect(r, radius, radius);
+  p.restore();
+}
+
+void RaisedDisc(QPainter& p, QPointF c, double r, const QBrush& face, const Drop& drop) {
+  p.save();
+  p.setPen(Qt::NoPen);
+  if (drop.alpha > 0) {
+    p.setBrush(QColor(0, 0, 0, drop.alpha));
+    p.drawEllipse(c + drop.offset, r + drop.spread, r + drop.spread);
+  }
+  p.setBrush(face);
+  p.drawEllipse(c, r, r);
+  p.restore();
+}
+
+void Recess(QPainter& p, const QRectF& r, double radius, QColor floor, double strength) {
+  p.save();
+  p.setPen(Qt::NoPen);
+  p.setBrush(floor);
+  p.drawRoundedRect(r, radius, radius);
+  p.restore();
+  SunkenEdge(p, r.adjusted(-1, -1, 1, 1), radius + 0.5, 1.2, strength);
+}
+
+void BrushedPlate(QImage& img, QPainter& p, const QRect& plate, uint64_t seed, const PlateStyle& st) {
+  p.end();
+  BrushedSteel(img, plate, seed, st.steel);
+  Begin(p, img);
+  if (st.inSocket) {
+    QPainterPath outside;
+    outside.addRect(QRectF(plate));
+    QPainterPath inside;
+    inside.addRoundedRect(QRectF(plate), st.radius, st.radius);
+    p.save();
+    p.setPen(Qt::NoPen);
+    p.setBrush(kSocket);
+    p.drawPath(outside.subtracted(inside));
+    p.restore();
+  }
+  PlateSheen(p, plate, st.sheen);
+  RaisedEdge(p, plate, st.radius, st.edge, 1.2);
+  if (st.outline > 0) {
+    p.save();
+    p.setPen(QPen(QColor(0, 0, 0, st.outline), 1.0));
+    p.setBrush(Qt::NoBrush);
+    p.drawRoundedRect(QRectF(plate).adjusted(0.5, 0.5, -0.5, -0.5), st.radius, st.radius);
+    p.restore();
+  }
+}
+
+void SwitchNut(QPainter& p, QPointF c, NutFace face) {
+  QConicalGradient chrome(c, 120);
+  chrome.setStops({{0.0, QColor(250, 250, 250)},
+                   {0.25, QColor(110, 112, 116)},
+                   {0.5, QColor(60, 60, 64)},
+                   {0.75, QColor(190, 192, 196)},
+                   {1.0, QColor(250, 250, 250)}});
+  RaisedDisc(p, c, 9.5, chrome, {{1, 1.5}, 120, 0.5});
+  p.save();
+  p.setBrush(Qt::NoBrush);
+  if (face == NutFace::Knurled) {
+    p.setPen(QPen(QColor(0, 0, 0, 70), 0.8));
+    for (int i = 0; i < 28; ++i) {
+      const QPointF d(std::cos(i * 2 * kPi / 28), std::sin(i * 2 * kPi / 28));
+      p.drawLine(c + d * 7.6, c + d * 9.4);
+    }
+  } else {
+    QPolygonF hex;
+    for (int i = 0; i < 6; ++i)
+      hex << c + QPointF(std::cos(i * kPi / 3 + kPi / 6), std::sin(i * kPi / 3 + kPi / 6)) * 8.2;
+    p.setPen(QPen(QColor(0, 0, 0, 80), 0.8));
+    p.drawPolygon(hex);
+  }
+  p.setPen(Qt::NoPen);
+  QRadialGradient bore(c, 6);
+  bore.setColorAt(0.0, QColor(10, 10, 10));
+  bore.setColorAt(1.0, QColor(60, 60, 62));
+  p.setBrush(bore);
+  p.drawEllipse(c, 5.2, 5.2);
+  p.restore();
+}
+
+void BatLever(QPainter& p, QPointF c, bool up, const Lever& lever) {
+  const QPointF tip = c + QPointF(0, (up ? -1.0 : 1.0) * lever.length);
+  // Tapering from the pivot to a ball tip.
+  auto outline = [&](QPointF off) {
+    QPainterPath path;
+    path.moveTo(c + off + QPointF(-lever.rootHalf, 0));
+    path.lineTo(tip + off + QPointF(-lever.tipHalf, 0));
+    path.lineTo(tip + off + QPointF(lever.tipHalf, 0));
+    path.lineTo(c + off + QPointF(lever.rootHalf, 0));
+    path.closeSubpath();
+    path.addEllipse(tip + off, 5.4, 5.4);
+    return path.simplified();
+  };
+  p.save();
+  p.setPen(Qt::NoPen);
+  p.setBrush(QColor(0, 0, 0, 110));
+  p.drawPath(outline(QPointF(3, 4)));
+  p.setBrush(Linear(c + QPointF(-6, 0), c + QPointF(6, 0), lever.material));
+  p.drawPath(outline(QPointF(0, 0)));
+  QRadialGradient gloss(tip + QPointF(-1.8, -2.0), 3.5);
+  gloss.setColorAt(0.0, QColor(255, 255, 255, lever.gloss));
+  gloss.setColorAt(1.0, QColor(255, 255, 255, 0));
+  p.setBrush(gloss);
+  p.drawEllipse(tip + QPointF(-1.8, -2.0), 3.5, 3.5);
+  p.restore();
+}
+
+void SwitchLegends(QPainter& p, const QRect& plate, bool on) {
+  const QFont f = Sans(9, true);
+  Engraved(p, QRectF(plate.left(), plate.top() + 1, plate.width(), 11), Qt::AlignCenter, QString::fromUtf8("ВКЛ"), f,
+           on ? QColor(150, 24, 18) : kInkDark);
+  Engraved(p, QRectF(plate.left(), plate.bottom() - 11, plate.width(), 11), Qt::AlignCenter,
+           QString::fromUtf8("ВЫКЛ"), f, kInkDark);
 }
 
 QImage Opaque(const QImage& img) { return img.convertToFormat(QImage::Format_RGB32); }

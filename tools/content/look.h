@@ -13,7 +13,9 @@
 #include <QRectF>
 #include <QString>
 
+#include <array>
 #include <cstdint>
+#include <functional>
 
 namespace look {
 
@@ -99,10 +101,15 @@ void Glow(QPainter& p, QPointF c, double r, QColor colour, double strength);
 void SevenSegment(QPainter& p, const QRectF& box, QChar ch, QColor lit, double thickness,
                   bool showUnlit = true);
 void DecimalPoint(QPainter& p, QPointF c, double r, QColor lit);
-// Dark display glass filling r, with the gradient the digit pictures use.
-void DisplayGlass(QPainter& p, const QRectF& r, double radius = 0.0);
+// A window of dark glass behind a raised steel bezel `bezel` wide, the glass
+// shaded by the bezel's rim. The digit pictures use the default glass.
+void DisplayWindow(QPainter& p, const QRectF& window, double bezel, double radius, const QBrush& glass = kGlass);
 // Softens img by a box blur of radius rad, three passes (close to gaussian).
 void Blur(QImage& img, int rad);
+// What shines by itself: draw paints it sharp through p, and its light,
+// blurred by radius, is added on top at `strength`. draw gets a painter of
+// its own, on a canvas the size of p's device.
+void Glowing(QPainter& p, const std::function<void(QPainter&)>& draw, int radius, double strength);
 
 // Chrome knob with a knurled rim, rendered per pixel: R is the outer radius,
 // angleDeg the pointer (0 = up, clockwise). Drawn centred at c.
@@ -121,12 +128,64 @@ void KnobScale(QPainter& p, QPointF c, double r0, double r1, int count, double f
 
 // A small panel's face: graphite with grain, sheen and a rolled edge.
 QImage PanelFace(int w, int h, uint64_t seed);
-// Screws near the four corners.
+// Screws near the four corners, their slots turned at random from seed.
 void CornerScrews(QPainter& p, const QRectF& r, double inset, double radius, uint64_t seed);
+// The same with the slots as given: top left, top right, bottom left, bottom right.
+void CornerScrews(QPainter& p, const QRectF& r, double inset, double radius, const std::array<double, 4>& slotDeg,
+                  bool phillips = false);
 // A raised steel ring around a window (the window itself is not painted).
 void SteelBezel(QPainter& p, const QRectF& window, double thickness, double radius);
 // Shadow the rim of a recess throws onto its floor.
 void InnerShadow(QPainter& p, const QRectF& r, double radius, double depth);
+
+// A linear gradient through the given stops (lowest position first).
+QLinearGradient Linear(QPointF from, QPointF to, const QGradientStops& stops);
+
+// The shadow a raised piece drops: the piece's outline moved by `offset` and
+// grown by `spread`, in black of `alpha` (0 for none).
+struct Drop {
+  QPointF offset;
+  int alpha;
+  double spread = 0;
+};
+// A raised piece over its shadow: a rounded block or a disc filled with
+// `face`. Pen and brush are left as they were.
+void RaisedBlock(QPainter& p, const QRectF& r, double radius, const QBrush& face, const Drop& drop);
+void RaisedDisc(QPainter& p, QPointF c, double r, const QBrush& face, const Drop& drop);
+
+// A cut into the face: a floor of colour `floor` filling r, and a sunken lip
+// a pixel outside it.
+void Recess(QPainter& p, const QRectF& r, double radius, QColor floor, double strength = 1.0);
+
+// A brushed-steel plate laid into a face.
+struct PlateStyle {
+  QColor steel{178, 180, 182};
+  double radius = 3;
+  double edge = 1.5;      // width of the rolled edge
+  double sheen = 1.0;
+  int outline = 0;        // alpha of a dark outline around it; 0 for none
+  bool inSocket = false;  // corners rounded off into a socket's dark floor
+};
+// Paints the plate into img over `plate` with grain from seed. The grain
+// goes straight into the pixels, so p (painting on img) is ended and begun
+// again: its pen, brush and other state do not survive.
+void BrushedPlate(QImage& img, QPainter& p, const QRect& plate, uint64_t seed, const PlateStyle& style);
+
+// Parts of a bat-handle toggle switch.
+enum class NutFace { Knurled, Hex };
+// The chrome nut that holds the switch in its plate, with the lever's bore.
+void SwitchNut(QPainter& p, QPointF c, NutFace face);
+struct Lever {
+  double length;             // pivot to the centre of the ball tip
+  double rootHalf, tipHalf;  // half widths at the pivot and at the tip
+  QGradientStops material;   // across the lever, left to right
+  int gloss;                 // alpha of the highlight on the ball tip
+};
+// The lever from its pivot, up or down, with its shadow.
+void BatLever(QPainter& p, QPointF pivot, bool up, const Lever& lever);
+// "ВКЛ" and "ВЫКЛ" at the top and bottom of a switch's steel plate; "ВКЛ"
+// turns red while the switch is on.
+void SwitchLegends(QPainter& p, const QRect& plate, bool on);
 
 // Converts an image to opaque RGB32 (what a window face is).
 QImage Opaque(const QImage& img);

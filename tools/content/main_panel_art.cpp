@@ -71,39 +71,24 @@ void RadioSocket(QPainter& p, const QRect& r) {
 }
 
 void CheckSocket(QPainter& p, const QRect& r) {
-  const QRectF lens(r.x() + 6, r.y() + 6, 24, 24);
-  p.save();
-  p.setPen(Qt::NoPen);
-  p.setBrush(QColor(0, 0, 0, 150));
-  p.drawRoundedRect(lens, 4, 4);
-  p.restore();
-  SunkenEdge(p, lens.adjusted(-1, -1, 1, 1), 4.5, 1.2, 1.0);
+  Recess(p, QRectF(r.x() + 6, r.y() + 6, 24, 24), 4, QColor(0, 0, 0, 150));
 }
 
 // -------------------------------------------------------------- decoration
 
 void Nameplate(QImage& img, QPainter& p) {
   const QRect plate(12, 10, 362, 62);
-  p.end();
-  BrushedSteel(img, plate, 501, QColor(184, 186, 188));
-  Begin(p, img);
-  PlateSheen(p, plate, 1.1);
-  RaisedEdge(p, plate, 3, 1.6, 1.2);
-  p.setPen(QPen(QColor(0, 0, 0, 160), 1));
-  p.setBrush(Qt::NoBrush);
-  p.drawRoundedRect(QRectF(plate).adjusted(0.5, 0.5, -0.5, -0.5), 3, 3);
+  BrushedPlate(img, p, plate, 501,
+               {.steel = QColor(184, 186, 188), .radius = 3, .edge = 1.6, .sheen = 1.1, .outline = 160});
   // Round emblem window at the left of the plate.
   const QPointF ec(48, 41);
-  p.setPen(Qt::NoPen);
-  p.setBrush(QColor(0, 0, 0, 120));
-  p.drawEllipse(ec + QPointF(1, 1.5), 22, 22);
   QConicalGradient ring(ec, 120);
   ring.setColorAt(0.0, QColor(250, 250, 250));
   ring.setColorAt(0.3, QColor(90, 92, 96));
   ring.setColorAt(0.6, QColor(200, 202, 206));
   ring.setColorAt(1.0, QColor(250, 250, 250));
-  p.setBrush(ring);
-  p.drawEllipse(ec, 21, 21);
+  RaisedDisc(p, ec, 21, ring, {{1, 1.5}, 120, 1});
+  p.setPen(Qt::NoPen);
   p.setBrush(QColor(20, 12, 8));
   p.drawEllipse(ec, 17, 17);
   // Engraved spiral on the emblem's dark enamel.
@@ -138,24 +123,13 @@ const QRectF kScreen(26, 238, 156, 116);
 
 void Oscilloscope(QImage& img, QPainter& p) {
   const QRect plate(12, 224, 184, 176);
-  p.end();
-  BrushedSteel(img, plate, 502, QColor(160, 162, 165));
-  Begin(p, img);
-  PlateSheen(p, plate, 1.0);
-  RaisedEdge(p, plate, 3, 1.5, 1.2);
-  p.setPen(QPen(QColor(0, 0, 0, 160), 1));
-  p.setBrush(Qt::NoBrush);
-  p.drawRoundedRect(QRectF(plate).adjusted(0.5, 0.5, -0.5, -0.5), 3, 3);
+  BrushedPlate(img, p, plate, 502, {.steel = QColor(160, 162, 165), .radius = 3, .edge = 1.5, .outline = 160});
   // Black bezel, then the screen.
   const QRectF bezel = kScreen.adjusted(-6, -6, 6, 6);
+  RaisedBlock(p, bezel, 8,
+              Linear(bezel.topLeft(), bezel.bottomLeft(), {{0.0, QColor(50, 50, 54)}, {1.0, QColor(18, 18, 20)}}),
+              {{1, 1.5}, 110});
   p.setPen(Qt::NoPen);
-  p.setBrush(QColor(0, 0, 0, 110));
-  p.drawRoundedRect(bezel.translated(1, 1.5), 8, 8);
-  QLinearGradient b(bezel.topLeft(), bezel.bottomLeft());
-  b.setColorAt(0.0, QColor(50, 50, 54));
-  b.setColorAt(1.0, QColor(18, 18, 20));
-  p.setBrush(b);
-  p.drawRoundedRect(bezel, 8, 8);
   QRadialGradient glass(kScreen.center(), kScreen.width() * 0.7);
   glass.setColorAt(0.0, QColor(36, 30, 20));
   glass.setColorAt(1.0, QColor(12, 10, 8));
@@ -257,39 +231,26 @@ void PendulumDrawing(QPainter& p) {
 // Serial plate of the instrument.
 void SerialPlate(QImage& img, QPainter& p) {
   const QRect plate(18, 414, 110, 74);
-  p.end();
-  BrushedSteel(img, plate, 503, QColor(176, 178, 180));
-  Begin(p, img);
-  PlateSheen(p, plate, 1.0);
-  RaisedEdge(p, plate, 2, 1.4, 1.2);
-  p.setPen(QPen(QColor(0, 0, 0, 160), 1));
-  p.setBrush(Qt::NoBrush);
-  p.drawRoundedRect(QRectF(plate).adjusted(0.5, 0.5, -0.5, -0.5), 2, 2);
+  BrushedPlate(img, p, plate, 503, {.steel = QColor(176, 178, 180), .radius = 2, .edge = 1.4, .outline = 160});
   Engraved(p, QRectF(plate.left(), plate.top() + 6, plate.width(), 22), Qt::AlignCenter, QStringLiteral("ОРВ-2"),
            Sans(19, true), kInkDark);
   Engraved(p, QRectF(plate.left(), plate.top() + 30, plate.width(), 14), Qt::AlignCenter,
            QString::fromUtf8("генератор ритма"), Sans(10), kInkDark);
   Engraved(p, QRectF(plate.left(), plate.top() + 46, plate.width(), 14), Qt::AlignCenter,
            QString::fromUtf8("зав. № 020104"), Sans(10), kInkDark);
-  Screw(p, QPointF(plate.left() + 6, plate.top() + 6), 2.4, 30);
-  Screw(p, QPointF(plate.right() - 5, plate.top() + 6), 2.4, 100);
-  Screw(p, QPointF(plate.left() + 6, plate.bottom() - 5), 2.4, 150);
-  Screw(p, QPointF(plate.right() - 5, plate.bottom() - 5), 2.4, 60);
+  CornerScrews(p, plate, 6, 2.4, {30, 100, 150, 60});
 }
 
 // A panel fuse holder: knurled black cap in a chrome ring.
 void FuseHolder(QPainter& p, QPointF c) {
   p.save();
   p.setPen(Qt::NoPen);
-  p.setBrush(QColor(0, 0, 0, 140));
-  p.drawEllipse(c + QPointF(1.5, 2.5), 14, 14);
   QConicalGradient ring(c, 120);
   ring.setColorAt(0.0, QColor(245, 245, 245));
   ring.setColorAt(0.3, QColor(90, 92, 96));
   ring.setColorAt(0.6, QColor(190, 192, 196));
   ring.setColorAt(1.0, QColor(245, 245, 245));
-  p.setBrush(ring);
-  p.drawEllipse(c, 14, 14);
+  RaisedDisc(p, c, 14, ring, {{1.5, 2.5}, 140});
   QRadialGradient cap(c + QPointF(-3, -4), 14);
   cap.setColorAt(0.0, QColor(90, 90, 94));
   cap.setColorAt(0.5, QColor(36, 36, 38));
@@ -388,11 +349,7 @@ QImage Face() {
   Engraved(p, QRectF(20, 528, 144, 16), Qt::AlignRight | Qt::AlignVCenter, QString::fromUtf8("сеанса, мин"), Sans(12));
   const QRectF lengthWindow(169, 507, 30, 30);
   const QRectF intervalWindow(264, 552, 47, 28);
-  for (const QRectF& w : {lengthWindow, intervalWindow}) {
-    SteelBezel(p, w, 2.0, 1.5);
-    DisplayGlass(p, w, 1.5);
-    InnerShadow(p, w, 1.5, 3);
-  }
+  for (const QRectF& w : {lengthWindow, intervalWindow}) DisplayWindow(p, w, 2.0, 1.5);
   for (const QRect& r : kArrows) Socket(p, r, 1.5, 1.5);
   LegendLeft(p, 381, 516, "выключить компьютер");
   LegendLeft(p, 381, 530, "по окончании");
@@ -421,14 +378,7 @@ QImage Face() {
   // Command strip on steel.
   {
     const QRect strip(10, 764, 410, 70);
-    p.end();
-    BrushedSteel(img, strip, 505, QColor(170, 172, 175));
-    Begin(p, img);
-    PlateSheen(p, strip, 1.0);
-    RaisedEdge(p, strip, 3, 1.6, 1.2);
-    p.setPen(QPen(QColor(0, 0, 0, 170), 1));
-    p.setBrush(Qt::NoBrush);
-    p.drawRoundedRect(QRectF(strip).adjusted(0.5, 0.5, -0.5, -0.5), 3, 3);
+    BrushedPlate(img, p, strip, 505, {.steel = QColor(170, 172, 175), .radius = 3, .edge = 1.6, .outline = 170});
     LegendAbove(p, kButtons[2], "справка", kInkDark, 1);
     LegendAbove(p, kButtons[3], "книга", kInkDark, -1);
     LegendAbove(p, kButtons[4], "старт", kInkDark, 0);

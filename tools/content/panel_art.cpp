@@ -207,23 +207,9 @@ void FrequencyDigitsPanel(ContentSink& out) {
   QImage img = PanelFace(W, H, 43);
   QPainter p;
   Begin(p, img);
-  const QRectF window(27, 30, 131, 44);
-  SteelBezel(p, window, 3.5, 1.5);
-  DisplayGlass(p, window, 1.5);
-  InnerShadow(p, window, 1.5, 3);
+  DisplayWindow(p, QRectF(27, 30, 131, 44), 3.5, 1.5);
   // Hundredths of a hertz: the point stands after the second digit.
-  QImage glow = Canvas(W, H);
-  {
-    QPainter g;
-    Begin(g, glow);
-    DecimalPoint(g, QPointF(92.5, 65.5), 1.9, kDigitRed);
-    g.end();
-    Blur(glow, 2);
-  }
-  DecimalPoint(p, QPointF(92.5, 65.5), 1.9, kDigitRed);
-  p.setCompositionMode(QPainter::CompositionMode_Plus);
-  p.drawImage(0, 0, glow);
-  p.setCompositionMode(QPainter::CompositionMode_SourceOver);
+  Glowing(p, [](QPainter& g) { DecimalPoint(g, QPointF(92.5, 65.5), 1.9, kDigitRed); }, 2, 1.0);
   // The designed digits: all eights until the first reading.
   const QPoint at[4] = {{32, 36}, {65, 36}, {98, 35}, {130, 35}};
   const QImage eight = DigitPicture('8');

@@ -164,7 +164,9 @@ QColor JewelColour(LampState s) {
     case LampState::On: return kLampRed;
     case LampState::Drift: return kLampAmber;
     case LampState::OnDisabled: return QColor(150, 138, 134);
-    case LampState::Off: return kLampRed;
+    // Unlit, the red jewel of the "on" picture read as half lit at panel
+    // size; a dark smoked glass reads as a lamp that is off.
+    case LampState::Off: return QColor(64, 46, 44);
   }
   return kLampRed;
 }
@@ -202,18 +204,15 @@ QImage CheckPicture(LampState s) {
   const QColor colour = JewelColour(s);
   const double lit = JewelLight(s);
   if (lit > 0.5) Glow(p, frame.center(), 17, colour, 0.55);
-  // Shadow, chrome frame.
-  p.setPen(Qt::NoPen);
-  p.setBrush(QColor(0, 0, 0, 130));
-  p.drawRoundedRect(frame.translated(1, 1.5), 3, 3);
-  QLinearGradient chrome(frame.topLeft(), frame.bottomRight());
-  chrome.setColorAt(0.0, QColor(246, 246, 246));
-  chrome.setColorAt(0.45, QColor(150, 152, 156));
-  chrome.setColorAt(0.55, QColor(96, 98, 102));
-  chrome.setColorAt(1.0, QColor(60, 60, 64));
-  p.setBrush(chrome);
-  p.drawRoundedRect(frame, 3, 3);
+  RaisedBlock(p, frame, 3,
+              Linear(frame.topLeft(), frame.bottomRight(),
+                     {{0.0, QColor(246, 246, 246)},
+                      {0.45, QColor(150, 152, 156)},
+                      {0.55, QColor(96, 98, 102)},
+                      {1.0, QColor(60, 60, 64)}}),
+              {{1, 1.5}, 130});
   const QRectF lens = frame.adjusted(2.5, 2.5, -2.5, -2.5);
+  p.setPen(Qt::NoPen);
   p.setBrush(QColor(10, 10, 12));
   p.drawRoundedRect(lens.adjusted(-0.7, -0.7, 0.7, 0.7), 1.5, 1.5);
   const QColor dark(colour.red() / 5, colour.green() / 6, colour.blue() / 6);
@@ -251,16 +250,12 @@ QImage TitleButton(bool close, int state) {
   Begin(p, img);
   const bool pressed = state == 2;
   const QRectF body = pressed ? QRectF(1.5, 2, 13, 13) : QRectF(1, 1, 13.5, 13.5);
+  RaisedBlock(p, body, 2.5,
+              Linear(body.topLeft(), body.bottomRight(),
+                     {{0.0, pressed ? QColor(90, 92, 96) : QColor(238, 238, 238)},
+                      {1.0, pressed ? QColor(180, 182, 186) : QColor(66, 66, 70)}}),
+              {{0.8, 1.2}, pressed ? 0 : 140});
   p.setPen(Qt::NoPen);
-  if (!pressed) {
-    p.setBrush(QColor(0, 0, 0, 140));
-    p.drawRoundedRect(body.translated(0.8, 1.2), 2.5, 2.5);
-  }
-  QLinearGradient bez(body.topLeft(), body.bottomRight());
-  bez.setColorAt(0.0, pressed ? QColor(90, 92, 96) : QColor(238, 238, 238));
-  bez.setColorAt(1.0, pressed ? QColor(180, 182, 186) : QColor(66, 66, 70));
-  p.setBrush(bez);
-  p.drawRoundedRect(body, 2.5, 2.5);
   const QRectF cap = body.adjusted(1.5, 1.5, -1.5, -1.5);
   QLinearGradient g(cap.topLeft(), cap.bottomLeft());
   g.setColorAt(0.0, pressed ? QColor(24, 24, 26) : QColor(70, 70, 74));
@@ -386,11 +381,7 @@ QImage Splash() {
   // Version plate: stamped steel, riveted.
   {
     const QRect plate(38, 218, 118, 34);
-    p.end();
-    BrushedSteel(img, plate, 102, QColor(182, 184, 186));
-    Begin(p, img);
-    PlateSheen(p, plate, 1.0);
-    RaisedEdge(p, plate, 2, 1.5, 1.2);
+    BrushedPlate(img, p, plate, 102, {.steel = QColor(182, 184, 186), .radius = 2, .edge = 1.5});
     Engraved(p, QRectF(plate).adjusted(14, 0, -14, 0), Qt::AlignCenter, QStringLiteral("v2.0 SP1"), Sans(17, true),
              kInkDark);
     Screw(p, QPointF(plate.left() + 7, plate.center().y() + 0.5), 2.6, 20, false);
@@ -431,11 +422,7 @@ QImage DebugLabel() {
   QPainter p;
   Begin(p, img);
   const QRectF glass(30, 8, 212, 34);
-  SteelBezel(p, glass, 2.5, 2);
-  p.setPen(Qt::NoPen);
-  p.setBrush(QColor(24, 14, 4));
-  p.drawRoundedRect(glass, 2, 2);
-  InnerShadow(p, glass, 2, 3);
+  DisplayWindow(p, glass, 2.5, 2, QColor(24, 14, 4));
   p.end();
   QImage text = Canvas(W, H);
   Begin(p, text);
@@ -464,14 +451,9 @@ QImage Hint() {
   QPainter p;
   Begin(p, img);
   const QRectF plate(13, 4, 199, 29);
-  p.setPen(Qt::NoPen);
-  p.setBrush(QColor(0, 0, 0, 110));
-  p.drawRoundedRect(plate.translated(1.5, 2), 5, 5);
-  QLinearGradient g(plate.topLeft(), plate.bottomLeft());
-  g.setColorAt(0.0, QColor(62, 60, 56));
-  g.setColorAt(1.0, QColor(30, 29, 28));
-  p.setBrush(g);
-  p.drawRoundedRect(plate, 5, 5);
+  RaisedBlock(p, plate, 5,
+              Linear(plate.topLeft(), plate.bottomLeft(), {{0.0, QColor(62, 60, 56)}, {1.0, QColor(30, 29, 28)}}),
+              {{1.5, 2}, 110});
   RaisedEdge(p, plate, 5, 1.2, 1.0);
   p.setPen(QPen(QColor(236, 226, 196, 90), 0.8));
   p.setBrush(Qt::NoBrush);
@@ -541,13 +523,9 @@ void Dip(QPainter& p, QPointF at, int pins, bool vertical, const QString& name, 
       p.drawRect(QRectF(body.left() + o - 1.5, body.bottom(), 3, 4));
     }
   }
-  p.setBrush(QColor(0, 0, 0, 120));
-  p.drawRoundedRect(body.translated(1.5, 2), 1.5, 1.5);
-  QLinearGradient g(body.topLeft(), body.bottomRight());
-  g.setColorAt(0.0, QColor(52, 52, 56));
-  g.setColorAt(1.0, QColor(18, 18, 20));
-  p.setBrush(g);
-  p.drawRoundedRect(body, 1.5, 1.5);
+  RaisedBlock(p, body, 1.5,
+              Linear(body.topLeft(), body.bottomRight(), {{0.0, QColor(52, 52, 56)}, {1.0, QColor(18, 18, 20)}}),
+              {{1.5, 2}, 120});
   // Notch and pin-1 dot.
   p.setBrush(QColor(10, 10, 12));
   if (vertical)
@@ -599,14 +577,11 @@ void Resistor(QPainter& p, QPointF a, bool vertical, Rng& rng) {
 void Electrolytic(QPainter& p, QPointF c, double r) {
   p.save();
   p.setPen(Qt::NoPen);
-  p.setBrush(QColor(0, 0, 0, 120));
-  p.drawEllipse(c + QPointF(1.5, 2), r, r);
   QRadialGradient g(c + QPointF(-r * 0.3, -r * 0.3), r * 1.3);
   g.setColorAt(0.0, QColor(120, 140, 200));
   g.setColorAt(0.7, QColor(40, 56, 120));
   g.setColorAt(1.0, QColor(16, 22, 50));
-  p.setBrush(g);
-  p.drawEllipse(c, r, r);
+  RaisedDisc(p, c, r, g, {{1.5, 2}, 120});
   // Aluminium top with its vent cross.
   QRadialGradient top(c + QPointF(-r * 0.2, -r * 0.25), r * 0.8);
   top.setColorAt(0.0, QColor(230, 230, 232));
@@ -791,34 +766,20 @@ QImage Cover() {
   // Ventilation louvres at top and bottom.
   for (int band = 0; band < 2; ++band) {
     const double y0 = band == 0 ? 70 : H - 190;
-    for (int i = 0; i < 9; ++i) {
-      const QRectF slot(70, y0 + i * 13, W - 140, 6);
-      p.setPen(Qt::NoPen);
-      p.setBrush(QColor(12, 12, 14));
-      p.drawRoundedRect(slot, 3, 3);
-      SunkenEdge(p, slot.adjusted(-1, -1, 1, 1), 3.5, 1.2, 1.3);
-    }
+    for (int i = 0; i < 9; ++i) Recess(p, QRectF(70, y0 + i * 13, W - 140, 6), 3, QColor(12, 12, 14), 1.3);
   }
   // Name plate.
   const QRectF plate(95, 330, 240, 120);
-  p.setPen(Qt::NoPen);
-  p.setBrush(QColor(0, 0, 0, 90));
-  p.drawRoundedRect(plate.translated(2, 3), 6, 6);
-  QLinearGradient g(plate.topLeft(), plate.bottomLeft());
-  g.setColorAt(0.0, QColor(58, 58, 62));
-  g.setColorAt(1.0, QColor(30, 30, 32));
-  p.setBrush(g);
-  p.drawRoundedRect(plate, 6, 6);
+  RaisedBlock(p, plate, 6,
+              Linear(plate.topLeft(), plate.bottomLeft(), {{0.0, QColor(58, 58, 62)}, {1.0, QColor(30, 30, 32)}}),
+              {{2, 3}, 90});
   RaisedEdge(p, plate, 6, 1.5, 1.2);
   ChromeTitle(p, QPointF(plate.left() + 26, plate.top() + 56), QStringLiteral("Orvanta"), Sans(40, true));
   Engraved(p, QRectF(plate.left(), plate.top() + 66, plate.width(), 18), Qt::AlignCenter,
            QString::fromUtf8("аудиовизуальная психокоррекция"), Sans(12));
   Engraved(p, QRectF(plate.left(), plate.top() + 88, plate.width(), 18), Qt::AlignCenter,
            QString::fromUtf8("зав. №  020104        v2.0 SP1"), Sans(10));
-  Screw(p, plate.topLeft() + QPointF(9, 9), 3.2, 30, false);
-  Screw(p, plate.topRight() + QPointF(-9, 9), 3.2, 80, false);
-  Screw(p, plate.bottomLeft() + QPointF(9, -9), 3.2, 120, false);
-  Screw(p, plate.bottomRight() + QPointF(-9, -9), 3.2, 10, false);
+  CornerScrews(p, plate, 9, 3.2, {30, 80, 120, 10});
   // Quality inspector's stamp.
   {
     p.save();

@@ -1,9 +1,6 @@
 // The manual-mode switchboard with its bakelite tumblers, and the
 // session-length (timer) panel.
 
-#include <QPainterPath>
-
-#include <cmath>
 #include <string>
 
 #include "generators.h"
@@ -16,80 +13,21 @@ namespace {
 
 // A bakelite bat-handle toggle on a small steel escutcheon; up is on.
 QImage Tumbler(bool on) {
-  const int W = 50, H = 77;
-  QImage img = Canvas(W, H, kSocket);
+  QImage img = Canvas(50, 77, kSocket);
   const QRect plate(5, 3, 40, 71);
-  BrushedSteel(img, plate, 601, QColor(178, 180, 182));
   QPainter p;
   Begin(p, img);
-  // Round the plate's corners into the recess.
-  {
-    QPainterPath outside;
-    outside.addRect(QRectF(plate));
-    QPainterPath inside;
-    inside.addRoundedRect(QRectF(plate), 4, 4);
-    p.setPen(Qt::NoPen);
-    p.setBrush(kSocket);
-    p.drawPath(outside.subtracted(inside));
-  }
-  PlateSheen(p, plate, 1.0);
-  RaisedEdge(p, plate, 4, 1.4, 1.2);
-  Engraved(p, QRectF(plate.left(), 4, plate.width(), 11), Qt::AlignCenter, QString::fromUtf8("ВКЛ"), Sans(9, true),
-           on ? QColor(150, 24, 18) : kInkDark);
-  Engraved(p, QRectF(plate.left(), 62, plate.width(), 11), Qt::AlignCenter, QString::fromUtf8("ВЫКЛ"), Sans(9, true),
-           kInkDark);
+  BrushedPlate(img, p, plate, 601, {.radius = 4, .edge = 1.4, .inSocket = true});
+  SwitchLegends(p, plate, on);
   const QPointF c(25, 38.5);
-  // Knurled chrome nut holding the switch.
-  p.setPen(Qt::NoPen);
-  p.setBrush(QColor(0, 0, 0, 120));
-  p.drawEllipse(c + QPointF(1, 1.5), 10, 10);
-  QConicalGradient nut(c, 120);
-  nut.setColorAt(0.0, QColor(250, 250, 250));
-  nut.setColorAt(0.25, QColor(110, 112, 116));
-  nut.setColorAt(0.5, QColor(60, 60, 64));
-  nut.setColorAt(0.75, QColor(190, 192, 196));
-  nut.setColorAt(1.0, QColor(250, 250, 250));
-  p.setBrush(nut);
-  p.drawEllipse(c, 9.5, 9.5);
-  p.setPen(QPen(QColor(0, 0, 0, 70), 0.8));
-  for (int i = 0; i < 28; ++i) {
-    const double a = i * 2 * 3.14159265358979 / 28;
-    p.drawLine(c + QPointF(std::cos(a), std::sin(a)) * 7.6, c + QPointF(std::cos(a), std::sin(a)) * 9.4);
-  }
-  p.setPen(Qt::NoPen);
-  QRadialGradient hole(c, 6);
-  hole.setColorAt(0.0, QColor(10, 10, 10));
-  hole.setColorAt(1.0, QColor(60, 60, 62));
-  p.setBrush(hole);
-  p.drawEllipse(c, 5.2, 5.2);
-  // The lever, tapering from its pivot to a rounded tip, with its shadow.
-  const double dir = on ? -1.0 : 1.0;
-  const QPointF tip = c + QPointF(0, dir * 18);
-  auto lever = [&](QPointF off) {
-    QPainterPath path;
-    path.moveTo(c + off + QPointF(-3.6, 0));
-    path.lineTo(tip + off + QPointF(-4.8, 0));
-    path.lineTo(tip + off + QPointF(4.8, 0));
-    path.lineTo(c + off + QPointF(3.6, 0));
-    path.closeSubpath();
-    path.addEllipse(tip + off, 5.4, 5.4);
-    return path.simplified();
-  };
-  p.setBrush(QColor(0, 0, 0, 110));
-  p.drawPath(lever(QPointF(3, 4)));
-  QLinearGradient body(c + QPointF(-6, 0), c + QPointF(6, 0));
-  body.setColorAt(0.0, QColor(22, 20, 18));
-  body.setColorAt(0.28, QColor(120, 112, 104));
-  body.setColorAt(0.45, QColor(52, 48, 44));
-  body.setColorAt(1.0, QColor(10, 10, 10));
-  p.setBrush(body);
-  p.drawPath(lever(QPointF(0, 0)));
-  // Gloss on the ball tip.
-  QRadialGradient gloss(tip + QPointF(-1.8, -2.0), 3.5);
-  gloss.setColorAt(0.0, QColor(255, 255, 255, 200));
-  gloss.setColorAt(1.0, QColor(255, 255, 255, 0));
-  p.setBrush(gloss);
-  p.drawEllipse(tip + QPointF(-1.8, -2.0), 3.5, 3.5);
+  SwitchNut(p, c, NutFace::Knurled);
+  const Lever bakelite{18, 3.6, 4.8,
+                       {{0.0, QColor(22, 20, 18)},
+                        {0.28, QColor(120, 112, 104)},
+                        {0.45, QColor(52, 48, 44)},
+                        {1.0, QColor(10, 10, 10)}},
+                       200};
+  BatLever(p, c, on, bakelite);
   p.end();
   return Opaque(img);
 }
@@ -146,27 +84,12 @@ void TimerPanel(ContentSink& out) {
   QImage img = PanelFace(W, H, 607);
   QPainter p;
   Begin(p, img);
-  const QRectF window(102, 25, 58, 41);
-  SteelBezel(p, window, 3.0, 1.5);
-  DisplayGlass(p, window, 1.5);
-  InnerShadow(p, window, 1.5, 3);
+  DisplayWindow(p, QRectF(102, 25, 58, 41), 3.0, 1.5);
   // The designed reading, 27 minutes, until the panel shows its own.
-  QImage digits = Canvas(W, H);
-  {
-    QPainter d;
-    Begin(d, digits);
+  Glowing(p, [](QPainter& d) {
     SevenSegment(d, QRectF(106 + 3.5, 29 + 3.5, 15.5, 26), QChar('2'), kDigitRed, 3.0, true);
     SevenSegment(d, QRectF(134 + 3.5, 29 + 3.5, 15.5, 26), QChar('7'), kDigitRed, 3.0, true);
-    d.end();
-  }
-  QImage glow = digits;
-  Blur(glow, 2);
-  p.drawImage(0, 0, digits);
-  p.setCompositionMode(QPainter::CompositionMode_Plus);
-  p.setOpacity(0.8);
-  p.drawImage(0, 0, glow);
-  p.setOpacity(1.0);
-  p.setCompositionMode(QPainter::CompositionMode_SourceOver);
+  }, 2, 0.8);
   Engraved(p, QRectF(86, 74, 92, 16), Qt::AlignCenter, QString::fromUtf8("таймер, мин"), Sans(12, true));
   EngravedLine(p, QPointF(94, 94), QPointF(170, 94));
   Engraved(p, QRectF(86, 98, 92, 14), Qt::AlignCenter, QString::fromUtf8("1 … 69"), Sans(10));
