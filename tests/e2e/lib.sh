@@ -4,8 +4,9 @@
 e2e_start_x() {
   local screen="$1" numfile
   numfile="$(mktemp)"
-  # Xvfb picks a free display itself and tells us its number.
-  Xvfb -displayfd 3 -screen 0 "${screen}x24" -nolisten tcp 3>"$numfile" >/dev/null 2>&1 &
+  # Xvfb picks a free display itself and tells us its number; -noreset keeps
+  # it from restarting (and refusing clients) when our probe disconnects.
+  Xvfb -displayfd 3 -screen 0 "${screen}x24" -nolisten tcp -noreset 3>"$numfile" >/dev/null 2>&1 &
   E2E_XPID=$!
   for _ in $(seq 1 100); do
     if [ -s "$numfile" ]; then

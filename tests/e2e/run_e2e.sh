@@ -22,7 +22,9 @@ run_case() {
   local raw="$work/out.raw"
   SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE="$raw" "$app/orvanta" -DebugMode >"$work/log" 2>&1 &
   local pid=$!
-  local win; win="$(e2e_wait_window "Orvanta v2.0 - SP1" 20)" || { cat "$work/log"; fail "[$tag] main panel never appeared"; }
+  local win; win="$(e2e_wait_window "Orvanta v2.0 - SP1" 20)" || {
+    e2e_shot "$SHOTS/$tag-failed.png"; cat "$work/log"; xwininfo -root -tree | head -40
+    fail "[$tag] main panel never appeared"; }
   # Debug mode: hand-over on the first tick, 3 s hold, two 2 s fades.
   sleep 5.5
   e2e_shot "$SHOTS/$tag-main.png"
