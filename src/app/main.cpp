@@ -53,6 +53,10 @@ void EndOnSignals(TLogoForm* mainForm) {
 
 int main(int argc, char* argv[]) {
   Mark("process");
+  // The panels place themselves and warp the pointer, which a Wayland client
+  // may not do: under a Wayland desktop run through its X server.
+  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && !qEnvironmentVariableIsEmpty("DISPLAY"))
+    qputenv("QT_QPA_PLATFORM", "xcb");
   QApplication app(argc, argv);
   QApplication::setApplicationName(QStringLiteral("orvanta"));
   QApplication::setQuitOnLastWindowClosed(false);  // only closing the splash ends the program
