@@ -68,6 +68,11 @@ PanelWindow::PanelWindow(AppContext& ctx, const QString& name)
   setObjectName(name);
   setWindowTitle(QStringLiteral("Orvanta"));
   setFocusPolicy(Qt::StrongFocus);
+  // What shows where no picture covers the window (a picture shrunk to fit
+  // a scaled control): the panels' own graphite.
+  QPalette face = palette();
+  face.setColor(QPalette::Window, QColor(24, 25, 28));
+  setPalette(face);
 }
 
 ImageControl* PanelWindow::AddImage(const QString& name, int x, int y, int w, int h) {
