@@ -16,13 +16,19 @@
 #include "panels/timer_form.h"
 #include "sessions/pendulum_form.h"
 #include "sessions/text_form.h"
+#include "shell/app_error.h"
 #include "shell/platform.h"
 
 Forms::Forms(AppContext& context, QStringList args) : ctx(context), arguments(std::move(args)) {}
 
 Forms::~Forms() { DestroyAll(); }
 
-IniFile& Forms::Ini() { return *LogoForm->IniFile; }
+IniFile& Forms::Ini() {
+  // Only a failed start of the splash leaves the settings unopened; the
+  // handler that asks is then skipped like any other failing one.
+  if (!LogoForm || !LogoForm->IniFile) throw AppError("The settings file is not open");
+  return *LogoForm->IniFile;
+}
 
 template <typename T>
 void Forms::Create(T*& slot) {
