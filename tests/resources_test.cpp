@@ -7,7 +7,10 @@
 #include <QColor>
 #include <QImage>
 #include <QImageReader>
+#include <QRegularExpression>
 #include <QString>
+#include <QStringDecoder>
+#include <QUrl>
 
 #include <algorithm>
 #include <cctype>
@@ -27,7 +30,7 @@ namespace {
 
 struct Entry {
   std::string name;  // as the program spells it, "\" between folders
-  std::string spec;  // "WxH" or "wav"
+  std::string spec;  // "WxH", "wav" or "page"
   int line = 0;
 };
 
@@ -77,6 +80,26 @@ std::string Lower(std::string s) {
   return s;
 }
 
+// A page the browser opens: UTF-8 HTML whose local pictures and links exist
+// under exactly the names it spells (a browser does not ignore letter case).
+void CheckPage(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  QStringDecoder utf8(QStringDecoder::Utf8);
+  const QString text = utf8(QByteArray::fromStdString(bytes));
+  ASSERT_FALSE(utf8.hasError()) << "not UTF-8";
+  EXPECT_TRUE(text.contains(QStringLiteral("<html"), Qt::CaseInsensitive));
+  EXPECT_TRUE(text.contains(QStringLiteral("charset=\"utf-8\""), Qt::CaseInsensitive));
+  static const QRegularExpression ref(QStringLiteral(R"re((?:src|href)\s*=\s*"([^"]*)")re"));
+  for (auto it = ref.globalMatch(text); it.hasNext();) {
+    const QString target = it.next().captured(1);
+    const QUrl url(target);
+    if (target.isEmpty() || target.startsWith(QLatin1Char('#')) || !url.scheme().isEmpty()) continue;
+    const fs::path local = path.parent_path() / url.path().toStdString();
+    EXPECT_TRUE(fs::exists(local)) << "broken reference " << target.toStdString();
+  }
+}
+
 class Resources : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -95,8 +118,8 @@ TEST_F(Resources, ListIsWellFormedAndHasNoDuplicates) {
   std::set<std::string> seen;
   for (const Entry& e : entries_) {
     int w = 0, h = 0;
-    EXPECT_TRUE(e.spec == "wav" || ParseSize(e.spec, w, h))
-        << "line " << e.line << ": \"" << e.spec << "\" is neither WxH nor wav";
+    EXPECT_TRUE(e.spec == "wav" || e.spec == "page" || ParseSize(e.spec, w, h))
+        << "line " << e.line << ": \"" << e.spec << "\" is neither WxH, wav nor page";
     EXPECT_EQ(e.name.find('/'), std::string::npos) << "line " << e.line << ": use \"\\\" in " << e.name;
     // The program finds files without regard to case, so these would be one file.
     EXPECT_TRUE(seen.insert(Lower(e.name)).second) << "line " << e.line << ": listed twice: " << e.name;
@@ -113,7 +136,9 @@ TEST_F(Resources, EveryListedFileExistsDecodesAndHasItsSize) {
       ADD_FAILURE() << "missing: " << path.string();
       continue;
     }
-    if (e.spec == "wav") {
+    if (e.spec == "page") {
+      CheckPage(path);
+    } else if (e.spec == "wav") {
       SF_INFO info{};
       SNDFILE* f = sf_open(path.string().c_str(), SFM_READ, &info);
       if (!f) {

@@ -1,20 +1,61 @@
 #include "app/restore_options.h"
 
 #include "app/forms.h"
+#include "mainpanel/gen_block_form.h"
 #include "panels/amp_form.h"
 #include "panels/freq_eq_form.h"
 #include "panels/gipn_form.h"
+#include "panels/osci_form.h"
 #include "panels/osci_time_form.h"
 #include "panels/puls_form.h"
+#include "sessions/pendulum_form.h"
 #include "shell/ini_file.h"
 
 void RestoreOptions(Forms& forms) {
   IniFile& ini = forms.Ini();
+  TGenBlockForm& gen = *forms.GenBlockForm;
+  TPendulumForm& pendulum = *forms.PendulumForm;
+  TOsciForm& osci = *forms.OsciForm;
+
+  // No sound here, and the output volume stays as the system has it.
   forms.AmpForm->Amplitude = ini.ReadInteger("OPTIONS", "Amplitude", 4);
   forms.AmpForm->ShowAmplitude(forms.AmpForm->Amplitude);
   forms.FreqEqForm->Frequency = ini.ReadInteger("OPTIONS", "Frequency", 14);
   forms.FreqEqForm->ShowFrequency(forms.FreqEqForm->Frequency);
   forms.GipnForm->RelaxSwitch = ini.ReadBool("OPTIONS", "RelaxSwitch", false);
-  forms.OsciTimeForm->OsciTimeType = ini.ReadInteger("OPTIONS", "OsciTimeType", 2);
+  forms.GipnForm->ShowGipnState();
+
+  switch (osci.OsciType) {
+    case 1:
+      osci.ShowOsciPosition(1);
+      gen.radio[9]->Tag = 1;
+      break;
+    case 2:
+    case 3:
+      osci.ShowOsciPosition(osci.OsciType);
+      pendulum.PendulumObject = QStringLiteral("Pocket_watch");
+      pendulum.DampedSwing = osci.OsciType == 2;
+      break;
+    default: break;
+  }
+
+  TOsciTimeForm& swing = *forms.OsciTimeForm;
+  swing.OsciTimeType = ini.ReadInteger("OPTIONS", "OsciTimeType", 2);
+  // An endless swing only makes sense with a pendulum to swing.
+  if (swing.OsciTimeType >= 1 && swing.OsciTimeType <= 5)
+    swing.ShowSwingTime(swing.OsciTimeType);
+  else if (swing.OsciTimeType == 6 && gen.radio[9]->Tag == 0)
+    swing.ShowSwingTime(6);
+
   forms.PulsForm->PulseType = ini.ReadInteger("OPTIONS", "PulseType", 1);
+  forms.PulsForm->SelectPulseType(forms.PulsForm->PulseType);
+
+  if (gen.radio[9]->Tag == 1) osci.ShowOsciPosition(1);
+  const std::pair<int, const char*> objects[] = {
+      {8, "Mirrors_of_Kordo"}, {7, "Chromed_ball"}, {6, "Pocket_watch"}};
+  for (const auto& [r, object] : objects) {
+    if (gen.radio[static_cast<size_t>(r)]->Tag != 1) continue;
+    osci.ShowOsciPosition(2);
+    pendulum.PendulumObject = QString::fromLatin1(object);
+  }
 }

@@ -70,7 +70,7 @@ void ShapeControl::paintEvent(QPaintEvent*) {
 }
 
 void ShapeControl::mouseReleaseEvent(QMouseEvent* e) {
-  if (OnMouseUp) OnMouseUp(e->button());
+  if (OnMouseUp && rect().contains(e->position().toPoint())) OnMouseUp(e->button());
 }
 
 TGenBlockForm::TGenBlockForm(Forms& forms)
@@ -124,16 +124,54 @@ TGenBlockForm::TGenBlockForm(Forms& forms)
   Image20 = AddImage(QStringLiteral("Image20"), 384, 10, 16, 16);
   Image19Button = {Image19, {"Textures\\cl0.png", "Textures\\cl1.png", "Textures\\cl2.png"}};
   Image20Button = {Image20, {"Textures\\mn0.png", "Textures\\mn1.png", "Textures\\mn2.png"}};
-  for (auto* button : {&Image19Button, &Image20Button}) {
-    button->image->OnMouseMove = [button](Qt::MouseButtons, int, int) { button->Hover(); };
-    button->image->OnMouseDown = [button](Qt::MouseButton, int, int) { button->Press(); };
+  for (auto* b : {&Image19Button, &Image20Button}) {
+    b->image->OnMouseMove = [b](Qt::MouseButtons, int, int) { b->Hover(); };
+    b->image->OnMouseDown = [b](Qt::MouseButton, int, int) { b->Press(); };
   }
   Image19->OnMouseUp = [this](Qt::MouseButton, int, int) { Image19MouseUp(); };
   Image20->OnMouseUp = [this](Qt::MouseButton, int, int) { Image20MouseUp(); };
 
+  static const QRect kButtonPlaces[] = {{},
+                                        {222, 625, 61, 28},
+                                        {308, 626, 61, 27},
+                                        {37, 790, 83, 28},
+                                        {130, 792, 84, 27},
+                                        {225, 791, 82, 28},
+                                        {330, 770, 63, 63}};
+  for (int i = 1; i <= 6; ++i) {
+    const QRect r = kButtonPlaces[i];
+    const auto n = static_cast<size_t>(i);
+    button[n] = AddImage(QStringLiteral("button%1").arg(i), r.x(), r.y(), r.width(), r.height());
+    const std::string stem = "Textures\\but" + std::to_string(i) + "_";
+    Buttons[n] = {button[n], {stem + "0.png", stem + "1.png", stem + "2.png"}};
+    PictureButton* b = &Buttons[n];
+    // The command runs on a left click, after the release has shown the normal picture.
+    b->image->OnMouseMove = [b](Qt::MouseButtons, int, int) { b->Hover(); };
+    b->image->OnMouseDown = [b](Qt::MouseButton, int, int) { b->Press(); };
+    b->image->OnMouseUp = [b](Qt::MouseButton, int, int) { b->Release(); };
+  }
+
+  const auto arrow = [this](const char* name, QRect r, const char* stem) {
+    ImageControl* image = AddImage(QString::fromLatin1(name), r.x(), r.y(), r.width(), r.height());
+    image->Stretch = image->Proportional = true;
+    const std::string s(stem);
+    return PictureButton{image, {s + "0.png", s + "1.png", s + "2.png"}};
+  };
+  Image2Button = arrow("Image2", {201, 507, 21, 15}, "Textures\\Up");
+  Image3Button = arrow("Image3", {201, 523, 21, 15}, "Textures\\Down");
+  Image5Button = arrow("Image5", {313, 553, 21, 15}, "Textures\\Up");
+  Image4Button = arrow("Image4", {313, 567, 21, 13}, "Textures\\Down");
+  Image2 = Image2Button.image;
+  Image3 = Image3Button.image;
+  Image4 = Image4Button.image;
+  Image5 = Image5Button.image;
+
   resize(430, 839);
   Timer1.setInterval(40);
   connect(&Timer1, &QTimer::timeout, this, [this] { Guard(forms_.ctx.platform, [this] { Timer1Timer(); }); });
+  WireOptions();
+  WireAppearance();
+  WireCommands();
   ApplySampleFont();
 }
 
@@ -145,6 +183,8 @@ void TGenBlockForm::LoadDesign() {
     check[static_cast<size_t>(i)]->Load(kCheckDesigned[static_cast<size_t>(i)] ? kCheckOn : kCheckOff);
   Image19Button.Release();
   Image20Button.Release();
+  for (int i = 1; i <= 6; ++i) Buttons[static_cast<size_t>(i)].Release();
+  for (PictureButton* b : {&Image2Button, &Image3Button, &Image4Button, &Image5Button}) b->Release();
 }
 
 void TGenBlockForm::SetLabelText(QLabel* label, const QString& text) {
@@ -179,7 +219,7 @@ void TGenBlockForm::FormCreate() {
   SetLabelText(Label3, QString::fromStdString(ini.ReadString("OPTIONS", "Label3", "250")));
   SetLabelText(Label2, QString::fromStdString(ini.ReadString("OPTIONS", "Label2", "27")));
   forms_.TimerForm->Minutes = StrToInt(Label2->text());
-  forms_.TimerForm->ShowMinutes(forms_.TimerForm->Minutes);
+  forms_.TimerForm->ShowMinutesDigits(forms_.TimerForm->Minutes);
 
   static const char* const kRadioKeys[] = {"Radio6", "Radio7", "Radio8", "Radio9"};
   for (int i = 6; i <= 9; ++i) {
@@ -231,6 +271,8 @@ void TGenBlockForm::Image1MouseMove() {
   // Leaving a button for the background takes its hover look away.
   Image19Button.Unhover();
   Image20Button.Unhover();
+  for (int i = 1; i <= 6; ++i) Buttons[static_cast<size_t>(i)].Unhover();
+  for (PictureButton* b : {&Image2Button, &Image3Button, &Image4Button, &Image5Button}) b->Unhover();
   if (!Dragging) return;
   DragTo(forms_.ctx.platform.CursorPos());
   forms_.GenBlockForm_0->move(Left(), Top());

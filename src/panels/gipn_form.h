@@ -10,6 +10,15 @@ class TGipnForm : public InstrumentPanel {
   void FormCreate() override;
   void FormDestroy() override;
 
+  // The picture of the two switches, then the 50-minute rule on the main panel's length.
+  void ShowGipnState();
+  void Image1MouseDown(Qt::MouseButton button, int x, int y);
+
   bool HypnosisOn = false;
-  bool RelaxSwitch = false;
+  bool RelaxSwitch = false;  // deep hypnosis
 };
+
+inline constexpr HotZone kInductionZone{7, 63, 56, 131};
+inline constexpr HotZone kDepthZone{70, 85, 181, 121};
+inline constexpr const char* kInductionWarning =
+    "ВНИМАНИЕ!\r\nСамоcтоятельная практика гипноза может негативно отразиться на Вашем психическом здоровье.\r\n\"Используя гипнотическую индукцию, я осознаю возможный риск, на который иду.\"";

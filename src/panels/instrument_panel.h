@@ -3,6 +3,8 @@
 #include "app/forms.h"
 #include "shell/panel_window.h"
 
+#include <initializer_list>
+
 // What every instrument panel shares: a background picture `Image1` that
 // drags the window, and its place in "FORMPOS".
 class InstrumentPanel : public PanelWindow, public FormLife {
@@ -18,6 +20,9 @@ class InstrumentPanel : public PanelWindow, public FormLife {
   ImageControl* Image1 = nullptr;
 
  protected:
+  // In debug mode the zones are drawn onto the background picture until it changes.
+  void DrawZonesInDebug(std::initializer_list<HotZone> zones);
+
   Forms& forms_;
 
  private:

@@ -12,7 +12,17 @@ class TManModeForm : public InstrumentPanel {
   explicit TManModeForm(Forms& forms);
   void LoadDesign() override;
 
-  std::array<ImageControl*, 8> Switches{};  // FreqSwitch .. AutSwitch, left to right
+  // Tumbler i, left to right: FreqSwitch, TimerSwitch, UstSwitch, ToneSwitch,
+  // AmplitSwitch, OscSwitch, Osc1Switch, AutSwitch.
+  void SwitchClick(int i);
+  void DefaultButMouseDown();
+  void DefaultButMouseUp(Qt::MouseButton button, int x, int y);
+  void Reset();
+
+  bool& State(int i);
+  QWidget* PanelOf(int i) const;
+
+  std::array<ImageControl*, 8> Switches{};
   ImageControl* DefaultBut = nullptr;
 
   bool FreqOn = false, TimerOn = false, UstOn = false, ToneOn = false;

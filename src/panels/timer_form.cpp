@@ -1,5 +1,10 @@
 #include "panels/timer_form.h"
 
+#include "app/logo_form.h"
+#include "mainpanel/gen_block_form.h"
+#include "panels/gipn_form.h"
+#include "shell/platform.h"
+
 QString MinutesText(int n) {
   QString s = QString::number(n);
   if (n < 10) s = QStringLiteral("0") + s;
@@ -14,6 +19,13 @@ TTimerForm::TTimerForm(Forms& forms)
   Image2->Center = Image3->Center = true;
   Image4 = AddImage(QStringLiteral("Image4"), 106, 29, 22, 33);
   Image5 = AddImage(QStringLiteral("Image5"), 134, 29, 22, 33);
+  Image2->OnMouseDown = [this](Qt::MouseButton, int, int) { Image2MouseDown(); };
+  Image2->OnMouseUp = [this](Qt::MouseButton, int, int) { Image2MouseUp(); };
+  Image3->OnMouseDown = [this](Qt::MouseButton, int, int) { Image3MouseDown(); };
+  Image3->OnMouseUp = [this](Qt::MouseButton, int, int) { Image3MouseUp(); };
+  for (QTimer* timer : {&Timer1, &Timer2}) timer->setInterval(100);
+  connect(&Timer1, &QTimer::timeout, this, [this] { Guard(Ctx().platform, [this] { Timer1Timer(); }); });
+  connect(&Timer2, &QTimer::timeout, this, [this] { Guard(Ctx().platform, [this] { Timer2Timer(); }); });
 }
 
 void TTimerForm::LoadDesign() {
@@ -27,10 +39,59 @@ void TTimerForm::LoadDesign() {
 void TTimerForm::FormCreate() {
   InstrumentPanel::FormCreate();
   Minutes = 27;
+  Timer1.stop();
+  Timer2.stop();
 }
 
-void TTimerForm::ShowMinutes(int n) {
+void TTimerForm::ShowMinutesDigits(int n) {
   const QString s = MinutesText(n);
   for (int i = 0; i < 2 && i < s.size(); ++i)
     (i == 0 ? Image4 : Image5)->Load("Textures\\Nums\\" + QString(s[i]).toStdString() + ".png");
+}
+
+void TTimerForm::ShowMinutes(int n) {
+  ShowMinutesDigits(n);
+  forms_.GenBlockForm->SetLabel2(MinutesText(n));
+}
+
+void TTimerForm::Image2MouseDown() {
+  Image2->Load("Textures\\TimButU1.png");
+  Timer1.start();
+}
+
+void TTimerForm::Image2MouseUp() {
+  Image2->Load("Textures\\TimButU0.png");
+  Timer1.stop();
+}
+
+void TTimerForm::Image3MouseDown() {
+  Image3->Load("Textures\\TimButD1.png");
+  Timer2.start();
+}
+
+void TTimerForm::Image3MouseUp() {
+  Image3->Load("Textures\\TimButD0.png");
+  Timer2.stop();
+}
+
+void TTimerForm::ApplyHypnosisFloor() {
+  // Deep hypnosis needs time; debug mode lets a tester go below.
+  const TGipnForm& gipn = *forms_.GipnForm;
+  if (gipn.HypnosisOn && gipn.RelaxSwitch && !forms_.LogoForm->DebugMode && Minutes < 50) Minutes = 50;
+}
+
+void TTimerForm::Timer1Timer() {
+  if (Minutes < 69) ++Minutes;
+  ApplyHypnosisFloor();
+  ShowMinutes(Minutes);
+}
+
+void TTimerForm::Timer2Timer() {
+  if (Minutes > 1) --Minutes;
+  ApplyHypnosisFloor();
+  ShowMinutes(Minutes);
+}
+
+void TTimerForm::KeyDown(int key) {
+  if (ArrowKeyStep(Minutes, key, 1, 69)) ShowMinutes(Minutes);
 }

@@ -15,6 +15,13 @@ class IniFile;
 // comes within `distance` pixels of the same edge of the work area lies on it.
 QRect SnapToWorkArea(const QRect& window, const QRect& workArea, int distance = 10);
 
+// A rectangle of a picture that reacts to a press; all four bounds inclusive.
+struct HotZone {
+  int left, top, right, bottom;
+  bool Contains(int x, int y) const { return x >= left && x <= right && y >= top && y <= bottom; }
+  QRect Rect() const { return QRect(QPoint(left, top), QPoint(right, bottom)); }
+};
+
 // Debug look of a hot zone: a red outline and maroon hatch rising to the right.
 void DrawHotZone(QImage& picture, const QRect& zone);
 

@@ -5,7 +5,19 @@
 #include <QRect>
 #include <QString>
 
+#include <functional>
+#include <optional>
+
+#include "shell/text_font.h"
+
 class QWidget;
+
+// What a file-open dialog is asked with.
+struct OpenFileRequest {
+  QString initialDir;
+  QString fileName;  // the name confirmed last time, empty before
+  QString filter;    // "Description|*.ext|Description|*.*"
+};
 
 // Everything the program takes from the operating system. The real one talks
 // to Qt, the window system and D-Bus; tests use a fake that records calls.
@@ -20,6 +32,15 @@ class Platform {
 
   virtual void MessageBox(const QString& text) = 0;
   virtual void AlertSound() = 0;
+  // An information box with OK and Cancel; true only for OK.
+  virtual bool AskOkCancel(const QString& title, const QString& text) = 0;
+
+  // Modal choosers. Each returns the confirmed choice, or nothing on cancel.
+  virtual std::optional<QString> OpenFile(const OpenFileRequest& request) = 0;
+  virtual std::optional<int> ChooseColor(int initial) = 0;  // 0x00BBGGRR
+  // `apply` runs for each press of the chooser's Apply button.
+  virtual std::optional<SampleFont> ChooseFont(const SampleFont& initial,
+                                               const std::function<void(const SampleFont&)>& apply) = 0;
 
   virtual void OpenDocument(const QString& pathOrUrl) = 0;
   virtual void StartProgram(const QString& path) = 0;

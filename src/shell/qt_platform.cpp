@@ -1,6 +1,12 @@
 #include "shell/qt_platform.h"
 
+#include "shell/font_chooser.h"
+
 #include <QApplication>
+#include <QColorDialog>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QPushButton>
 #include <QCursor>
 #include <QDBusConnection>
 #include <QDBusInterface>
@@ -40,13 +46,54 @@ void QtPlatform::MessageBox(const QString& text) {
 
 void QtPlatform::AlertSound() { QApplication::beep(); }
 
+bool QtPlatform::AskOkCancel(const QString& title, const QString& text) {
+  QMessageBox box(QMessageBox::Information, title, text);
+  QPushButton* ok = box.addButton(QStringLiteral("OK"), QMessageBox::AcceptRole);
+  box.addButton(QStringLiteral("Cancel"), QMessageBox::RejectRole);
+  box.setDefaultButton(ok);
+  box.exec();
+  return box.clickedButton() == ok;
+}
+
+std::optional<QString> QtPlatform::OpenFile(const OpenFileRequest& request) {
+  // Reopen where the last file was chosen; the first time, in the starting folder.
+  const QString start = request.fileName.isEmpty() ? request.initialDir : request.fileName;
+  const QString chosen = QFileDialog::getOpenFileName(QApplication::activeWindow(), QStringLiteral("Открыть"), start,
+                                                      QtFileFilter(request.filter));
+  if (chosen.isEmpty()) return std::nullopt;
+  return chosen;
+}
+
+std::optional<int> QtPlatform::ChooseColor(int initial) {
+  const QColor picked = QColorDialog::getColor(ColorFromStored(initial), QApplication::activeWindow(),
+                                               QStringLiteral("Цвет фона"));
+  if (!picked.isValid()) return std::nullopt;
+  return StoredFromColor(picked);
+}
+
+std::optional<SampleFont> QtPlatform::ChooseFont(const SampleFont& initial,
+                                                 const std::function<void(const SampleFont&)>& apply) {
+  FontChooser chooser(initial, apply, QApplication::activeWindow());
+  if (chooser.exec() != QDialog::Accepted) return std::nullopt;
+  return chooser.Chosen();
+}
+
 void QtPlatform::OpenDocument(const QString& pathOrUrl) {
   const QUrl url = pathOrUrl.contains(QStringLiteral("://")) ? QUrl(pathOrUrl)
                                                               : QUrl::fromLocalFile(pathOrUrl);
   QDesktopServices::openUrl(url);
 }
 
-void QtPlatform::StartProgram(const QString& path) { QProcess::startDetached(path, {}); }
+void QtPlatform::StartProgram(const QString& path) {
+  const QFileInfo file(path);
+  if (!file.exists()) return;
+  // A program of this system runs as it is; anything else goes to the handler
+  // the desktop has for its kind of file.
+  if (file.isExecutable())
+    QProcess::startDetached(path, {}, file.absolutePath());
+  else
+    QDesktopServices::openUrl(QUrl::fromLocalFile(path));
+}
 
 void QtPlatform::MinimizeApp() {
   for (QWidget* w : QApplication::topLevelWidgets())

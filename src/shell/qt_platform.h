@@ -16,6 +16,11 @@ class QtPlatform : public Platform {
   QRect WorkArea(QPoint screenPoint) override;
   void MessageBox(const QString& text) override;
   void AlertSound() override;
+  bool AskOkCancel(const QString& title, const QString& text) override;
+  std::optional<QString> OpenFile(const OpenFileRequest& request) override;
+  std::optional<int> ChooseColor(int initial) override;
+  std::optional<SampleFont> ChooseFont(const SampleFont& initial,
+                                       const std::function<void(const SampleFont&)>& apply) override;
   void OpenDocument(const QString& pathOrUrl) override;
   void StartProgram(const QString& path) override;
   void MinimizeApp() override;

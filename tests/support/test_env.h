@@ -6,6 +6,7 @@
 #include <QTest>
 #include <QWindow>
 
+#include <deque>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -27,7 +28,26 @@ class FakePlatform : public Platform {
   std::vector<int> sleeps;
   std::vector<QPoint> warps;
   std::vector<QString> opened;
+  std::vector<QString> started;
   int alerts = 0, minimized = 0, restored = 0, powerOffs = 0;
+
+  // Answers for the modal questions and choosers, taken in turn; with none
+  // left a dialog counts as cancelled.
+  struct Question {
+    QString title, text;
+  };
+  std::vector<Question> questions;
+  std::deque<bool> okAnswers;
+  std::vector<OpenFileRequest> fileRequests;
+  std::deque<std::optional<QString>> fileAnswers;
+  std::vector<int> colourRequests;
+  std::deque<std::optional<int>> colourAnswers;
+  struct FontAnswer {
+    std::vector<SampleFont> applied;  // Apply presses while the chooser is open
+    std::optional<SampleFont> confirmed;
+  };
+  std::vector<SampleFont> fontRequests;
+  std::deque<FontAnswer> fontAnswers;
 
   QPoint CursorPos() override { return cursor; }
   void SetCursorPos(QPoint p) override {
@@ -38,8 +58,27 @@ class FakePlatform : public Platform {
   QRect WorkArea(QPoint) override { return workArea; }
   void MessageBox(const QString& text) override { messages.push_back(text); }
   void AlertSound() override { ++alerts; }
+  bool AskOkCancel(const QString& title, const QString& text) override {
+    questions.push_back({title, text});
+    return Take(okAnswers).value_or(false);
+  }
+  std::optional<QString> OpenFile(const OpenFileRequest& r) override {
+    fileRequests.push_back(r);
+    return Take(fileAnswers).value_or(std::nullopt);
+  }
+  std::optional<int> ChooseColor(int initial) override {
+    colourRequests.push_back(initial);
+    return Take(colourAnswers).value_or(std::nullopt);
+  }
+  std::optional<SampleFont> ChooseFont(const SampleFont& initial,
+                                       const std::function<void(const SampleFont&)>& apply) override {
+    fontRequests.push_back(initial);
+    const FontAnswer answer = Take(fontAnswers).value_or(FontAnswer{});
+    for (const SampleFont& f : answer.applied) apply(f);
+    return answer.confirmed;
+  }
   void OpenDocument(const QString& p) override { opened.push_back(p); }
-  void StartProgram(const QString& p) override { opened.push_back(p); }
+  void StartProgram(const QString& p) override { started.push_back(p); }
   void MinimizeApp() override { ++minimized; }
   void RestoreApp() override { ++restored; }
   void PowerOff() override { ++powerOffs; }
@@ -47,6 +86,15 @@ class FakePlatform : public Platform {
   qint64 TickCount() override { return 0; }
   int Random(int from, int) override { return from; }
   void Sleep(int ms) override { sleeps.push_back(ms); }
+
+ private:
+  template <typename T>
+  static std::optional<T> Take(std::deque<T>& answers) {
+    if (answers.empty()) return std::nullopt;
+    T v = std::move(answers.front());
+    answers.pop_front();
+    return v;
+  }
 };
 
 // A private copy of the program's folder: the generated pictures and sounds

@@ -11,3 +11,4 @@ void GenerateInstrumentPanels(ContentSink& out);  // knob, digits, amplitude pan
 void GenerateSwitchboard(ContentSink& out);    // manual-mode panel, tumblers, timer panel
 void GenerateSounds(ContentSink& out);         // welcome theme, clicks, tumblers
 void GenerateSwitchPanels(ContentSink& out);     // pulse, hypnosis, pendulum panels; push buttons
+void GenerateCommandButtons(ContentSink& out);    // main panel's picture keys, emblem, arrow keys

@@ -37,6 +37,7 @@ int main(int argc, char** argv) {
       {"switchboard", GenerateSwitchboard},
       {"sounds", GenerateSounds},
       {"switch panels", GenerateSwitchPanels},
+      {"command buttons", GenerateCommandButtons},
   };
   ContentSink sink(appDir);
   const auto start = std::chrono::steady_clock::now();

@@ -359,8 +359,6 @@ QImage Face() {
   // Text: its look and its source.
   EngravedFrame(p, QRectF(12, 598, 408, 160), QString::fromUtf8("Текст"));
   LegendAbove(p, kSwatch, "фон", kCream, -4);
-  LegendAbove(p, kButtons[0], "шрифт", kCream, -1);
-  LegendAbove(p, kButtons[1], "сброс", kCream, -2);
   Socket(p, kSwatch, 1.0, 2.0);
   Socket(p, kButtons[0], 3, 2);
   Socket(p, kButtons[1], 3, 2);
@@ -375,13 +373,10 @@ QImage Face() {
   Engraved(p, QRectF(kSample.left(), kSample.bottom() + 6, kSample.width(), 14), Qt::AlignRight | Qt::AlignVCenter,
            QString::fromUtf8("образец"), Sans(11), QColor(196, 188, 164));
 
-  // Command strip on steel.
+  // Command strip on steel; the keys carry their own legends.
   {
     const QRect strip(10, 764, 410, 70);
     BrushedPlate(img, p, strip, 505, {.steel = QColor(170, 172, 175), .radius = 3, .edge = 1.6, .outline = 170});
-    LegendAbove(p, kButtons[2], "справка", kInkDark, 1);
-    LegendAbove(p, kButtons[3], "книга", kInkDark, -1);
-    LegendAbove(p, kButtons[4], "старт", kInkDark, 0);
     for (int i = 2; i < 5; ++i) Socket(p, kButtons[i], 3, 2);
     // The emblem sits in a round well.
     const QPointF ec = CentreOf(kEmblem);

@@ -1,0 +1,67 @@
+// The main panel's command buttons: reset, help, book, start and the web site.
+#include "mainpanel/gen_block_form.h"
+
+#include "panels/timer_form.h"
+#include "shell/platform.h"
+
+namespace {
+constexpr const char* kClick = "sounds\\click0.wav";
+}  // namespace
+
+void TGenBlockForm::WireCommands() {
+  button[2]->OnClick = [this] { button2Click(); };
+  button[3]->OnClick = [this] { button3Click(); };
+  button[4]->OnClick = [this] { button4Click(); };
+  button[5]->OnClick = [this] { button5Click(); };
+  button[6]->OnClick = [this] { button6Click(); };
+}
+
+void TGenBlockForm::button2Click() {
+  PlayClick(forms_.ctx, kClick);
+  const auto set = [](ImageControl* control, const char* picture, int tag) {
+    control->Load(picture);
+    control->Tag = tag;
+  };
+  set(radio[1], kRadioOn, 1);
+  set(radio[2], kRadioOff, 0);
+  set(radio[3], kRadioOff, 0);
+  radio[4]->SetEnabled(true);
+  radio[5]->SetEnabled(true);
+  set(check[1], kCheckOn, 1);
+  set(check[2], kCheckOn, 1);
+  set(radio[6], kRadioOn, 1);
+  for (int i : {7, 8, 9}) set(radio[static_cast<size_t>(i)], kRadioOff, 0);
+  set(check[3], kCheckOn, 1);
+  set(check[4], kCheckOn, 1);
+  SetLabel2(QStringLiteral("27"));
+  forms_.TimerForm->Minutes = 27;
+  forms_.TimerForm->ShowMinutesDigits(27);
+  set(check[5], kCheckOff, 0);
+  SetLabel3(QStringLiteral("250"));
+  set(radio[10], kRadioOn, 1);
+  for (int i : {11, 12, 13}) set(radio[static_cast<size_t>(i)], kRadioOff, 0);
+  Shape1->SetFill(14611189);
+  Label1Font = SampleFont{};
+  ApplySampleFont();
+  FontDialog1Font = Label1Font;
+}
+
+void TGenBlockForm::button3Click() {
+  PlayClick(forms_.ctx, kClick);
+  forms_.ctx.platform.OpenDocument(QString::fromStdString(ResourcePath(forms_.ctx, "info\\Orvanta_v2.0.htm").string()));
+}
+
+void TGenBlockForm::button4Click() {
+  PlayClick(forms_.ctx, kClick);
+  forms_.ctx.platform.OpenDocument(QString::fromStdString(ResourcePath(forms_.ctx, "info\\Book.htm").string()));
+}
+
+void TGenBlockForm::button5Click() {
+  PlayClick(forms_.ctx, kClick);
+  // The sessions take over from here once they exist.
+}
+
+void TGenBlockForm::button6Click() {
+  PlayClick(forms_.ctx, kClick);
+  forms_.ctx.platform.OpenDocument(QString::fromLatin1(kMakerSite));
+}
