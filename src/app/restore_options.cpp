@@ -58,4 +58,9 @@ void RestoreOptions(Forms& forms) {
     osci.ShowOsciPosition(2);
     pendulum.PendulumObject = QString::fromLatin1(object);
   }
+
+  // The pass has shown new pictures; debug mode keeps the zones visible until the first press.
+  for (InstrumentPanel* panel : std::initializer_list<InstrumentPanel*>{forms.PulsForm, forms.GipnForm,
+                                                                        forms.OsciTimeForm, &osci})
+    panel->DrawZonesInDebug();
 }

@@ -11,13 +11,14 @@ TGipnForm::TGipnForm(Forms& forms)
     : InstrumentPanel(forms, QStringLiteral("GipnForm"), {186, 198}, "Textures\\Gipn\\Gipn00.png", "Gipn_X",
                       "Gipn_Y") {
   Image1->OnMouseDown = [this](Qt::MouseButton b, int x, int y) { Image1MouseDown(b, x, y); };
+  DebugZones = {kInductionZone, kDepthZone};
 }
 
 void TGipnForm::FormCreate() {
   InstrumentPanel::FormCreate();
   HypnosisOn = false;
   RelaxSwitch = false;
-  DrawZonesInDebug({kInductionZone, kDepthZone});
+  DrawZonesInDebug();
 }
 
 void TGipnForm::FormDestroy() {

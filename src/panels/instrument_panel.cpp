@@ -17,8 +17,8 @@ void InstrumentPanel::FormCreate() { ReadPosition(forms_.Ini(), keyX_, keyY_); }
 
 void InstrumentPanel::FormDestroy() { WritePosition(forms_.Ini(), keyX_, keyY_); }
 
-void InstrumentPanel::DrawZonesInDebug(std::initializer_list<HotZone> zones) {
+void InstrumentPanel::DrawZonesInDebug() {
   if (!forms_.LogoForm || !forms_.LogoForm->DebugMode) return;
-  for (const HotZone& zone : zones) DrawHotZone(Image1->MutablePicture(), zone.Rect());
+  for (const HotZone& zone : DebugZones) DrawHotZone(Image1->MutablePicture(), zone.Rect());
   Image1->update();
 }

@@ -3,7 +3,7 @@
 #include "app/forms.h"
 #include "shell/panel_window.h"
 
-#include <initializer_list>
+#include <vector>
 
 // What every instrument panel shares: a background picture `Image1` that
 // drags the window, and its place in "FORMPOS".
@@ -19,9 +19,12 @@ class InstrumentPanel : public PanelWindow, public FormLife {
 
   ImageControl* Image1 = nullptr;
 
+  // In debug mode the panel's hot zones are drawn onto its background picture
+  // until the picture changes.
+  void DrawZonesInDebug();
+
  protected:
-  // In debug mode the zones are drawn onto the background picture until it changes.
-  void DrawZonesInDebug(std::initializer_list<HotZone> zones);
+  std::vector<HotZone> DebugZones;
 
   Forms& forms_;
 

@@ -10,12 +10,13 @@ TOsciForm::TOsciForm(Forms& forms)
     : InstrumentPanel(forms, QStringLiteral("OsciForm"), {186, 265}, "Textures\\Osc1\\Osc2.png", "Osci_X",
                       "Osci_Y") {
   Image1->OnMouseDown = [this](Qt::MouseButton b, int x, int y) { Image1MouseDown(b, x, y); };
+  DebugZones.assign(std::begin(kOsciZones), std::end(kOsciZones));
 }
 
 void TOsciForm::FormCreate() {
   InstrumentPanel::FormCreate();
   OsciType = forms_.Ini().ReadInteger("OPTIONS", "OsciType", 2);
-  DrawZonesInDebug({kOsciZones[0], kOsciZones[1], kOsciZones[2]});
+  DrawZonesInDebug();
 }
 
 void TOsciForm::FormDestroy() {

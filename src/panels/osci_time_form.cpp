@@ -9,13 +9,13 @@ TOsciTimeForm::TOsciTimeForm(Forms& forms)
     : InstrumentPanel(forms, QStringLiteral("OsciTimeForm"), {186, 233}, "Textures\\Osc\\pen2.png",
                       "OsciTime_X", "OsciTime_Y") {
   Image1->OnMouseDown = [this](Qt::MouseButton b, int x, int y) { Image1MouseDown(b, x, y); };
+  DebugZones.assign(std::begin(kSwingTimeZones) + 1, std::end(kSwingTimeZones));
 }
 
 void TOsciTimeForm::FormCreate() {
   InstrumentPanel::FormCreate();
   OsciTimeType = 2;
-  DrawZonesInDebug({kSwingTimeZones[1], kSwingTimeZones[2], kSwingTimeZones[3], kSwingTimeZones[4],
-                    kSwingTimeZones[5], kSwingTimeZones[6]});
+  DrawZonesInDebug();
 }
 
 void TOsciTimeForm::FormDestroy() {

@@ -13,6 +13,7 @@ TPulsForm::TPulsForm(Forms& forms)
     picture->OnMouseDown = [this, picture](Qt::MouseButton, int x, int y) { Image1MouseDown(picture, x, y); };
   // The button's look is part of the switch picture; the control only takes the presses.
   DefaultBut = AddImage(QStringLiteral("DefaultBut"), 142, 198, 41, 35);
+  DebugZones.assign(std::begin(kPulseZones), std::end(kPulseZones));
   resize(186, 340);
 }
 
@@ -27,7 +28,7 @@ void TPulsForm::FormCreate() {
   InstrumentPanel::FormCreate();
   PulseType = 1;
   LastPulseType = 1;
-  DrawZonesInDebug({kPulseZones[0], kPulseZones[1], kPulseZones[2], kPulseZones[3], kPulseZones[4], kPulseZones[5]});
+  DrawZonesInDebug();
 }
 
 void TPulsForm::FormDestroy() {

@@ -43,6 +43,9 @@ e2e_geometry() {
   echo "$pos $size"
 }
 
+# Whether a mapped window has this geometry ("WxH+X+Y").
+e2e_has_window() { xwininfo -root -tree | grep -q " $1 "; }
+
 e2e_shot() { import -window root "$1"; }
 
 e2e_wait_exit() {

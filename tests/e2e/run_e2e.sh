@@ -63,7 +63,41 @@ run_sigterm_case() {
   echo "ok [sigterm]"
 }
 
+# Manual mode: the switchboard appears, a tumbler shows its panel, and the
+# options changed on the way come back from Config.ini.
+run_options_case() {
+  local work; work="$(mktemp -d)"
+  cp -r "$APPDIR" "$work/app"
+  rm -f "$work/app/Config.ini"
+  e2e_start_x 1280x1024
+  SDL_AUDIODRIVER=dummy "$work/app/orvanta" -debugmode >"$work/log" 2>&1 &
+  local pid=$!
+  e2e_wait_window "Orvanta v2.0 - SP1" 20 >/dev/null || fail "[options] main panel never appeared"
+  sleep 5.5
+  local gx=568
+  xdotool mousemove $((gx + 221)) 167 click 1; sleep 0.5          # manual mode
+  e2e_has_window "565x123+0+0" || { e2e_shot "$SHOTS/options-failed.png"; fail "[options] no manual-mode panel"; }
+  xdotool mousemove 32 86 click 1; sleep 0.5                      # reset: lay the panels out
+  xdotool mousemove 343 77 click 1; sleep 0.6                     # amplitude tumbler
+  e2e_has_window "186x391+379+436" || { e2e_shot "$SHOTS/options-failed.png"; fail "[options] no amplitude panel"; }
+  for _ in 1 2 3; do xdotool mousemove $((gx + 323)) 560 click 1; sleep 0.2; done   # interval up
+  xdotool mousemove $((gx + 398)) 522 click 1; sleep 0.3          # shut-down box
+  e2e_shot "$SHOTS/options-manual.png"
+  xdotool mousemove $((gx + 410)) 18 click 1
+  local status=0
+  e2e_wait_exit "$pid" 15 || status=$?
+  e2e_stop_x
+  [ "$status" -eq 0 ] || { cat "$work/log"; fail "[options] exit status $status"; }
+  local ini="$work/app/Config.ini"
+  for line in Label3=253 Check5=1 Amp_X=379 Amp_Y=436 ManMode_X=0 Puls_X=189 Puls_Y=488; do
+    grep -qx "$line" "$ini" || { cat "$ini"; fail "[options] $line not stored"; }
+  done
+  rm -rf "$work"
+  echo "ok [options]"
+}
+
 run_sigterm_case
+run_options_case
 run_case 1280x1024 "568,0 430x839" $((568 + 402 + 8)) $((10 + 8)) big
 # 1024 x 768 scales everything by 768/1024: the close button is at (301, 7), 12 x 12.
 run_case 1024x768 "568,0 322x629" $((568 + 301 + 6)) $((7 + 6)) small
