@@ -15,7 +15,7 @@
 #include "panels/timer_form.h"
 #include "sessions/pendulum_form.h"
 #include "shell/resource_path.h"
-#include "support/test_env.h"
+#include "support/program_fixture.h"
 
 namespace {
 
@@ -31,14 +31,8 @@ const char* Name(Mode m) {
   return "?";
 }
 
-class MainPanelTest : public ::testing::Test {
+class MainPanelTest : public ProgramFixture {
  protected:
-  void SetUp() override {
-    ASSERT_TRUE(platform.messages.empty()) << platform.messages[0].toStdString();
-  }
-  QImage Picture(const std::string& relative) { return LoadPicture(program.ctx, relative); }
-  bool Shows(ImageControl* c, const char* relative) { return c->Picture() == Picture(relative); }
-
   Mode CurrentMode() {
     const int t1 = gen.radio[1]->Tag, t2 = gen.radio[2]->Tag, t3 = gen.radio[3]->Tag;
     if (t1 == 1 && t2 == 0 && t3 == 0) return Mode::Automatic;
@@ -77,12 +71,6 @@ class MainPanelTest : public ::testing::Test {
     EXPECT_TRUE(Shows(gen.radio[2], radio2Look));
     EXPECT_TRUE(Shows(gen.check[2], m == Mode::Off ? kCheckOnDisabled : kCheckOn));
   }
-
-  TestProgram program;
-  FakePlatform& platform = program.platform;
-  // Created here, so the references below find every window.
-  Forms& f = (program.Create(), *program.forms);
-  TGenBlockForm& gen = *f.GenBlockForm;
 };
 
 TEST_F(MainPanelTest, EveryModeTransitionOfTheTable) {

@@ -2,7 +2,15 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
+#include <QDialogButtonBox>
+#include <QFontDialog>
+#include <QLibraryInfo>
+#include <QLocale>
+#include <QTranslator>
+#include <QPushButton>
+
 #include "shell/app_error.h"
+#include "shell/font_chooser.h"
 #include "shell/panel_window.h"
 #include "shell/toggles.h"
 #include "support/test_env.h"
@@ -217,6 +225,52 @@ TEST(HotZone, RedOutlineAndMaroonHatchOverThePicture) {
       if (QColor(picture.pixel(x, y)) == QColor(0x80, 0, 0) && x + 1 < 39 && y - 1 > 10) {
         EXPECT_EQ(QColor(picture.pixel(x + 1, y - 1)), QColor(0x80, 0, 0)) << x << "," << y;
       }
+}
+
+TEST(FontChooser, UnchangedChoiceKeepsTheStoredFontAndApplyReportsTheCurrentOne) {
+  SampleFont start;  // "Times New Roman": installed under another family name
+  start.size = 36;
+  start.color = 0x123456;
+  start.style = {true, false, true, false};
+  std::vector<SampleFont> applied;
+  FontChooser chooser(start, [&](const SampleFont& f) { applied.push_back(f); });
+  EXPECT_EQ(chooser.Chosen(), start);
+  {
+    // The program runs with the toolkit in Russian, which renames the styles it asks for.
+    QTranslator russian;
+    ASSERT_TRUE(russian.load(QLocale(QLocale::Russian), QStringLiteral("qtbase"), QStringLiteral("_"),
+                             QLibraryInfo::path(QLibraryInfo::TranslationsPath)));
+    QCoreApplication::installTranslator(&russian);
+    FontChooser translated(start, {});
+    QCoreApplication::removeTranslator(&russian);
+    EXPECT_EQ(translated.Chosen(), start);
+  }
+
+  QFont other = chooser.findChild<QFontDialog*>()->currentFont();
+  other.setFamily(QStringLiteral("Liberation Sans"));
+  other.setPointSize(20);
+  other.setStyleName({});  // the style comes from the flags below, not the name
+  other.setItalic(true);
+  chooser.findChild<QFontDialog*>()->setCurrentFont(other);
+  chooser.findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Apply)->click();
+  ASSERT_EQ(applied.size(), 1u);
+  EXPECT_EQ(applied[0].name, "Liberation Sans");
+  EXPECT_EQ(applied[0].size, 20);
+  EXPECT_TRUE(applied[0].style.italic);
+  EXPECT_EQ(applied[0].color, 0x123456);
+
+  // Esc in the font list closes the whole chooser, not just the list.
+  chooser.show();
+  QTest::keyClick(chooser.findChild<QFontDialog*>(), Qt::Key_Escape);
+  EXPECT_FALSE(chooser.isVisible());
+  EXPECT_EQ(chooser.result(), QDialog::Rejected);
+  EXPECT_FALSE(chooser.findChild<QFontDialog*>()->isHidden());
+}
+
+TEST(FileFilter, PairsBecomeQtFilters) {
+  EXPECT_EQ(QtFileFilter(QString::fromUtf8("TXT файлы|*.txt|Все файлы|*.*")),
+            QString::fromUtf8("TXT файлы (*.txt);;Все файлы (*)"));
+  EXPECT_EQ(QtFileFilter(QStringLiteral("Pictures|*.png;*.jpg")), QStringLiteral("Pictures (*.png *.jpg)"));
 }
 
 }  // namespace

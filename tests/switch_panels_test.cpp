@@ -15,24 +15,13 @@
 #include "panels/puls_form.h"
 #include "panels/timer_form.h"
 #include "sessions/pendulum_form.h"
-#include "support/test_env.h"
+#include "support/program_fixture.h"
 
 namespace {
 
-class PanelsTest : public ::testing::Test {
+class PanelsTest : public ProgramFixture {
  protected:
-  explicit PanelsTest(QStringList args = {QStringLiteral("orvanta")}) : program(std::move(args)) {}
-  void SetUp() override {
-    ASSERT_TRUE(platform.messages.empty()) << platform.messages[0].toStdString();
-  }
-  QImage Picture(const std::string& relative) { return LoadPicture(program.ctx, relative); }
-  bool Shows(ImageControl* c, const std::string& relative) { return c->Picture() == Picture(relative); }
-
-  TestProgram program;
-  FakePlatform& platform = program.platform;
-  // Created here, so the references below find every window.
-  Forms& f = (program.Create(), *program.forms);
-  TGenBlockForm& gen = *f.GenBlockForm;
+  using ProgramFixture::ProgramFixture;
 };
 
 // ---------------------------------------------------------------- pulse panel

@@ -1,4 +1,7 @@
 #include <QApplication>
+#include <QLibraryInfo>
+#include <QLocale>
+#include <QTranslator>
 #include <QFont>
 #include <QSocketNotifier>
 #include <QTimer>
@@ -61,6 +64,11 @@ int main(int argc, char* argv[]) {
   QApplication::setApplicationName(QStringLiteral("orvanta"));
   QApplication::setQuitOnLastWindowClosed(false);  // only closing the splash ends the program
   QFont::insertSubstitution(QStringLiteral("MS Sans Serif"), QStringLiteral("Liberation Sans"));
+  // The program speaks Russian, so the toolkit's own choosers do too, whatever the system's language.
+  QTranslator toolkitRussian;
+  if (toolkitRussian.load(QLocale(QLocale::Russian), QStringLiteral("qtbase"), QStringLiteral("_"),
+                          QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+    QApplication::installTranslator(&toolkitRussian);
 
   QtPlatform platform;
   SoundSystem sound([&platform] { platform.AlertSound(); });

@@ -2,7 +2,9 @@
 
 #include <QColorDialog>
 #include <QDialogButtonBox>
+#include <QFontDatabase>
 #include <QFontDialog>
+#include <QFontInfo>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
@@ -10,14 +12,32 @@
 
 FontChooser::FontChooser(const SampleFont& initial, std::function<void(const SampleFont&)> apply,
                          QWidget* parent)
-    : QDialog(parent), colour_(initial.color), apply_(std::move(apply)) {
+    : QDialog(parent), initialName_(initial.name), colour_(initial.color), apply_(std::move(apply)) {
   setWindowTitle(QStringLiteral("Шрифт"));
   fonts_ = new QFontDialog(this);
   // Embedded as a plain panel: our own buttons close the chooser.
   fonts_->setWindowFlags(Qt::Widget);
   fonts_->setOptions(QFontDialog::NoButtons);
+  // Esc or Enter inside the embedded panel would close just the panel: close the chooser instead.
+  connect(fonts_, &QDialog::finished, this, [this](int result) {
+    fonts_->setVisible(true);
+    done(result);
+  });
   QFont font = initial.ToQFont();
   font.setPointSize(std::max(1, initial.size));
+  // The list holds installed families; a stored name such as "Times New Roman"
+  // is shown as the family it resolves to, and kept unless another is picked.
+  resolvedFamily_ = QFontInfo(font).family();
+  font.setFamily(resolvedFamily_);
+  // The style list holds the family's own style names; without one of them
+  // the panel matches a translated "Bold" against nothing and picks the first.
+  for (const QString& style : QFontDatabase::styles(resolvedFamily_)) {
+    if (QFontDatabase::bold(resolvedFamily_, style) == initial.style.bold &&
+        QFontDatabase::italic(resolvedFamily_, style) == initial.style.italic) {
+      font.setStyleName(style);
+      break;
+    }
+  }
   fonts_->setCurrentFont(font);
 
   auto* colourRow = new QHBoxLayout;
@@ -49,7 +69,11 @@ FontChooser::FontChooser(const SampleFont& initial, std::function<void(const Sam
   layout->addWidget(buttons);
 }
 
-SampleFont FontChooser::Chosen() const { return SampleFont::FromQFont(fonts_->currentFont(), colour_); }
+SampleFont FontChooser::Chosen() const {
+  SampleFont chosen = SampleFont::FromQFont(fonts_->currentFont(), colour_);
+  if (chosen.name == resolvedFamily_) chosen.name = initialName_;
+  return chosen;
+}
 
 void FontChooser::ShowColour() {
   colourButton_->setStyleSheet(

@@ -23,6 +23,8 @@ class FontChooser : public QDialog {
   void ShowColour();
   QFontDialog* fonts_;
   QPushButton* colourButton_;
+  QString initialName_;
+  QString resolvedFamily_;
   int colour_;
   std::function<void(const SampleFont&)> apply_;
 };
