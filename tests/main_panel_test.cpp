@@ -304,6 +304,16 @@ TEST_F(MainPanelTest, IntervalArrowsStepAtOnceThenRepeatWithinTenTo9999) {
   }
 }
 
+TEST_F(MainPanelTest, IntervalThatIsNoNumberIsReportedAndKept) {
+  gen.SetLabel3(QStringLiteral("abc"));
+  gen.Image5->ReplayPress(Qt::LeftButton, 5, 5);
+  ASSERT_EQ(platform.messages.size(), 1u);
+  EXPECT_EQ(platform.messages[0], "'abc' is not a valid integer value");
+  EXPECT_EQ(gen.Label3->text(), "abc");
+  EXPECT_FALSE(gen.Timer2.isActive());
+  EXPECT_EQ(gen.Image5->Tag, 0);
+}
+
 TEST_F(MainPanelTest, HeldIntervalArrowRepeatsOnItsTimer) {
   gen.show();
   ASSERT_TRUE(QTest::qWaitForWindowExposed(&gen));
