@@ -100,6 +100,29 @@ void CheckPage(const fs::path& path) {
   }
 }
 
+// A built-in reading text: in the Cyrillic code page (so not UTF-8), every
+// byte an assigned character, at least 300 lines of one statement each.
+void CheckReadingText(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  QStringDecoder utf8(QStringDecoder::Utf8);
+  const QString decoded = utf8(QByteArray::fromStdString(bytes));
+  EXPECT_TRUE(utf8.hasError()) << "written in UTF-8, not the code page";
+  EXPECT_EQ(bytes.find('\x98'), std::string::npos) << "a byte the code page leaves unassigned";
+  int lines = 0, empty = 0;
+  std::size_t start = 0;
+  for (std::size_t i = 0; i <= bytes.size(); ++i) {
+    if (i < bytes.size() && bytes[i] != '\n') continue;
+    if (i > start || i < bytes.size()) {
+      ++lines;
+      if (i == start || (i == start + 1 && bytes[start] == '\r')) ++empty;
+    }
+    start = i + 1;
+  }
+  EXPECT_GE(lines, 300);
+  EXPECT_EQ(empty, 0);
+}
+
 class Resources : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -118,8 +141,8 @@ TEST_F(Resources, ListIsWellFormedAndHasNoDuplicates) {
   std::set<std::string> seen;
   for (const Entry& e : entries_) {
     int w = 0, h = 0;
-    EXPECT_TRUE(e.spec == "wav" || e.spec == "page" || ParseSize(e.spec, w, h))
-        << "line " << e.line << ": \"" << e.spec << "\" is neither WxH, wav nor page";
+    EXPECT_TRUE(e.spec == "wav" || e.spec == "page" || e.spec == "text" || ParseSize(e.spec, w, h))
+        << "line " << e.line << ": \"" << e.spec << "\" is neither WxH, wav, page nor text";
     EXPECT_EQ(e.name.find('/'), std::string::npos) << "line " << e.line << ": use \"\\\" in " << e.name;
     // The program finds files without regard to case, so these would be one file.
     EXPECT_TRUE(seen.insert(Lower(e.name)).second) << "line " << e.line << ": listed twice: " << e.name;
@@ -138,6 +161,8 @@ TEST_F(Resources, EveryListedFileExistsDecodesAndHasItsSize) {
     }
     if (e.spec == "page") {
       CheckPage(path);
+    } else if (e.spec == "text") {
+      CheckReadingText(path);
     } else if (e.spec == "wav") {
       SF_INFO info{};
       SNDFILE* f = sf_open(path.string().c_str(), SFM_READ, &info);
@@ -196,6 +221,77 @@ TEST(Overlays, LimeKeyIsExactAndHardEdged) {
     EXPECT_GT(keyed, 0);
     EXPECT_EQ(blended, 0);
   }
+}
+
+// The player chains pulse files back to back, so each must hold whole beats
+// evenly spaced from its first sample, with silence at every beat boundary and
+// the same gap across the seam as inside the file.
+TEST(PulseSounds, BeatsStartAtTheFirstSampleAndTileEvenly) {
+  constexpr long kFrames = 88200;
+  for (int type = 1; type <= 5; ++type)
+    for (int n = 1; n <= 30; ++n) {
+      const std::string name = "sounds\\pulse\\" + std::to_string(type) + "\\" + std::to_string(n) + ".wav";
+      SCOPED_TRACE(name);
+      SF_INFO info{};
+      SNDFILE* f = sf_open(ResolveResource(AppDir(), name).string().c_str(), SFM_READ, &info);
+      ASSERT_NE(f, nullptr) << sf_strerror(nullptr);
+      std::vector<float> raw(static_cast<size_t>(info.frames) * size_t(info.channels));
+      sf_readf_float(f, raw.data(), info.frames);
+      sf_close(f);
+      EXPECT_EQ(info.channels, type == 4 ? 2 : 1);
+      ASSERT_EQ(info.frames, kFrames);
+
+      // Loudest channel per frame: a stereo beat may sit in one ear only.
+      std::vector<float> s(static_cast<size_t>(kFrames), 0.0f);
+      for (long i = 0; i < kFrames; ++i)
+        for (int c = 0; c < info.channels; ++c)
+          s[size_t(i)] = std::max(s[size_t(i)], std::abs(raw[size_t(i * info.channels + c)]));
+      const float peak = *std::max_element(s.begin(), s.end());
+      EXPECT_LE(peak, 0.5f);
+      EXPECT_GT(*std::max_element(s.begin(), s.begin() + 132), 0.01f) << "no beat in the first 3 ms";
+
+      const double period = double(kFrames) / n;
+      for (int k = 0; k <= n; ++k) {
+        const long start = (2L * k * kFrames + n) / (2L * n);
+        if (k < n) {
+          EXPECT_LE(s[size_t(start)], 1e-3f) << "step at the start of beat " << k;
+        }
+        if (k > 0) {
+          EXPECT_LE(s[size_t(start - 1)], 1e-3f) << "beat " << k - 1 << " still sounding at its end";
+        }
+      }
+
+      // Sound meets the silence between beats only through a fade.
+      for (long i = 0, run = 0; i < kFrames; ++i) {
+        if (s[size_t(i)] == 0.0f) {
+          if (++run == 8 && i >= 8) {
+            EXPECT_LE(s[size_t(i - 8)], 0.01f) << "step into silence at " << i - 7;
+          }
+          continue;
+        }
+        if (run >= 8) {
+          EXPECT_LE(s[size_t(i)], 0.01f) << "step out of silence at " << i;
+        }
+        run = 0;
+      }
+
+      // An onset is a rise above a tenth of the peak after a quarter period
+      // below it; identical beats cross at the same offset, so spacing shows.
+      const float threshold = 0.1f * peak;
+      std::vector<long> onsets;
+      long lastLoud = -kFrames;
+      for (long i = 0; i < kFrames; ++i) {
+        if (s[size_t(i)] < threshold) continue;
+        if (i - lastLoud > period / 4) onsets.push_back(i);
+        lastLoud = i;
+      }
+      ASSERT_EQ(onsets.size(), size_t(n));
+      EXPECT_LT(onsets[0], 132);
+      for (size_t k = 0; k < onsets.size(); ++k) {
+        const long next = k + 1 < onsets.size() ? onsets[k + 1] : onsets[0] + kFrames;  // across the seam
+        EXPECT_NEAR(double(next - onsets[k]), period, 2.0) << "after beat " << k;
+      }
+    }
 }
 
 }  // namespace

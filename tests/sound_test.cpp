@@ -206,6 +206,48 @@ TEST(SoundMixer, GainScalesTheSumWhichIsClipped) {
   }
 }
 
+TEST(SoundMixer, SuccessorStartsAtTheFrameAfterTheEndInTheSameBuffer) {
+  Mixer m;
+  const int v = m.AddVoice();
+  auto ramp = [](std::int64_t frames, std::int16_t base) {
+    auto s = std::make_shared<Sound>();
+    for (std::int64_t i = 0; i < frames; ++i) s->samples.insert(s->samples.end(), 2, std::int16_t(base + i));
+    return SoundPtr(s);
+  };
+  m.SetSound(v, ramp(700, 0));
+  m.SetNext(v, ramp(1000, 2000));
+  m.Start(v, true);
+  std::vector<float> out(2 * 512 * 3);
+  std::uint32_t handed = 0, ended = 0;
+  for (int b = 0; b < 3; ++b) {
+    std::uint32_t h = 0;
+    ended |= m.Mix(out.data() + 2 * 512 * b, 512, &h);
+    handed |= h;
+  }
+  EXPECT_EQ(ended, 0u) << "a hand-over is no end";
+  EXPECT_EQ(handed, 1u << v);
+  for (int f = 0; f < 512 * 3; ++f) {
+    const int want = f < 700 ? f : 2000 + (f - 700);
+    ASSERT_FLOAT_EQ(out[2 * f], want / 32768.0f) << "frame " << f;
+  }
+  EXPECT_TRUE(m.IsPlaying(v));
+  EXPECT_EQ(m.Position(v), 512 * 3 - 700);
+  EXPECT_EQ(m.Length(v), 1000);
+  ASSERT_NE(m.TakeRetired(v), nullptr);
+
+  // With the previous sound still waiting to be taken back, the play just ends.
+  m.Seek(v, 1000);
+  m.SetNext(v, ramp(600, 0));
+  std::uint32_t h = 0;
+  EXPECT_EQ(m.Mix(out.data(), 512, &h), 0u);
+  EXPECT_EQ(h, 1u << v);
+  m.SetNext(v, ramp(10, 0));
+  const std::uint32_t e = m.Mix(out.data(), 512, &h);
+  EXPECT_EQ(h, 0u);
+  EXPECT_EQ(e, 1u << v);
+  EXPECT_FALSE(m.IsPlaying(v));
+}
+
 TEST(SoundMixer, AmplitudeMapsToElevenEqualSteps) {
   EXPECT_EQ(LineVolumeForAmplitude(1), 5957);
   EXPECT_EQ(LineVolumeForAmplitude(4), 23830);
@@ -636,4 +678,59 @@ TEST_F(SoundPlayers, DiskDriverRecordsTheMixedTone) {
   int crossings = 0;
   for (std::size_t f = first + 1; f <= last; ++f) crossings += (out[2 * f - 2] < 0) != (out[2 * f] < 0);
   EXPECT_NEAR(crossings, 2 * 440 * 0.2, 3);
+}
+
+// A pulse train made of files that each start with a beat: played back to back
+// through the end-of-play loop, the beats must keep their spacing across the seams.
+TEST_F(SoundPlayers, SuccessorKeepsTheBeatAcrossFileEnds) {
+  sound_.reset();
+  const std::string saved = std::getenv("SDL_AUDIODRIVER");
+  const fs::path raw = File("chain.raw");
+  setenv("SDL_AUDIODRIVER", "disk", 1);
+  setenv("SDL_DISKAUDIOFILE", raw.c_str(), 1);
+  sound_ = std::make_unique<SoundSystem>([] {});
+  setenv("SDL_AUDIODRIVER", saved.c_str(), 1);
+  unsetenv("SDL_DISKAUDIOFILE");
+  ASSERT_EQ(sound_->DriverName(), "disk");
+
+  // 0.25 s with a one-sample beat at its start and in its middle: 4 beats a second.
+  constexpr int kFrames = 11025;
+  std::vector<float> beat(kFrames, 0.0f);
+  beat[0] = beat[kFrames / 2] = 0.5f;
+  WriteSound(File("beat.wav"), 44100, 1, beat);
+  auto p = std::make_unique<MediaPlayer>(*sound_);
+  int ends = 0, cut = 0;
+  // The last file has no successor: the loop ends with it.
+  p->SetSuccessor([&] { return ends < 5 ? Name("beat.wav") : QString(); });
+  QObject::connect(p.get(), &MediaPlayer::Notify, p.get(), [&] {
+    if (p->Position() < p->Length() - 1) {
+      ++cut;
+      return;
+    }
+    if (++ends == 6) return;  // the sixth end opens nothing: the train stops
+    p->Stop();
+    p->SetFileName(Name("beat.wav"));
+    p->Open();
+    p->Play();
+  });
+  p->SetFileName(Name("beat.wav"));
+  p->Open();
+  p->Play();
+  ASSERT_TRUE(WaitFor([&] { return ends == 6; }, 8000));
+  Pump(100);
+  EXPECT_FALSE(p->Position() < p->Length() - 1) << "the old file stays at its end";
+  p.reset();
+  sound_.reset();
+
+  std::ifstream in(raw, std::ios::binary);
+  std::vector<float> out;
+  float x;
+  while (in.read(reinterpret_cast<char*>(&x), sizeof x)) out.push_back(x);
+  std::vector<std::size_t> beats;
+  for (std::size_t f = 0; f < out.size() / 2; ++f)
+    if (out[2 * f] > 0.1f) beats.push_back(f);
+  ASSERT_EQ(beats.size(), 12u) << "six files of two beats, nothing after the last";
+  for (std::size_t i = 1; i < beats.size(); ++i)
+    EXPECT_EQ(beats[i] - beats[i - 1], std::size_t(kFrames / 2 + (i % 2 == 0 ? kFrames % 2 : 0))) << "beat " << i;
+  EXPECT_EQ(cut, 0);
 }

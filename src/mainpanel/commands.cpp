@@ -2,6 +2,7 @@
 #include "mainpanel/gen_block_form.h"
 
 #include "panels/timer_form.h"
+#include "sessions/text_form.h"
 #include "shell/platform.h"
 
 namespace {
@@ -58,7 +59,11 @@ void TGenBlockForm::button4Click() {
 
 void TGenBlockForm::button5Click() {
   PlayClick(forms_.ctx, kClick);
-  // The sessions take over from here once they exist.
+  if (radio[9]->Tag == 1) {
+    // No pendulum: the text session at once.
+    forms_.TextForm->PrepareSurface();
+    forms_.TextForm->StartTextSession();
+  }
 }
 
 void TGenBlockForm::button6Click() {

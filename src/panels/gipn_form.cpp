@@ -3,13 +3,16 @@
 #include "app/logo_form.h"
 #include "mainpanel/gen_block_form.h"
 #include "panels/osci_time_form.h"
+#include "sessions/text_form.h"
 #include "shell/convert.h"
 #include "shell/ini_file.h"
 #include "shell/platform.h"
 
 TGipnForm::TGipnForm(Forms& forms)
     : InstrumentPanel(forms, QStringLiteral("GipnForm"), {186, 198}, "Textures\\Gipn\\Gipn00.png", "Gipn_X",
-                      "Gipn_Y") {
+                      "Gipn_Y"),
+      Mp1(forms.ctx.sound) {
+  connect(&Mp1, &MediaPlayer::Notify, this, [this] { Guard(Ctx().platform, [this] { Mp1Notify(); }); });
   Image1->OnMouseDown = [this](Qt::MouseButton b, int x, int y) { Image1MouseDown(b, x, y); };
   DebugZones = {kInductionZone, kDepthZone};
 }
@@ -56,4 +59,13 @@ void TGipnForm::Image1MouseDown(Qt::MouseButton, int x, int y) {
     forms_.OsciTimeForm->Image1->ReplayPress(Qt::LeftButton, 20, 129);
   if (HypnosisOn && RelaxSwitch && (swing == 1 || swing == 2 || swing == 3))
     forms_.OsciTimeForm->Image1->ReplayPress(Qt::LeftButton, 24, 96);
+}
+
+void TGipnForm::Mp1Notify() {
+  if (Mp1.Position() < Mp1.Length() - 1) return;
+  const TTextForm& text = *forms_.TextForm;
+  if (text.Time.isActive() || !RelaxSwitch) return;
+  const TGenBlockForm& gen = *forms_.GenBlockForm;
+  if (text.SessionTime >= static_cast<long long>(StrToInt(gen.Label2->text())) * 60000 && gen.check[5]->Tag == 1)
+    forms_.TextForm->ShutDown(8);
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "panels/instrument_panel.h"
+#include "shell/sound/sound_system.h"
 
 // The hypnosis-induction panel: induction on or off, and its depth.
 class TGipnForm : public InstrumentPanel {
@@ -13,7 +14,11 @@ class TGipnForm : public InstrumentPanel {
   // The picture of the two switches, then the 50-minute rule on the main panel's length.
   void ShowGipnState();
   void Image1MouseDown(Qt::MouseButton button, int x, int y);
+  // After a deep-hypnosis session that ran its length, the closing recording's
+  // end switches the computer off when the user asked for that.
+  void Mp1Notify();
 
+  MediaPlayer Mp1;  // the induction recordings
   bool HypnosisOn = false;
   bool RelaxSwitch = false;  // deep hypnosis
 };

@@ -1,11 +1,16 @@
 #include "panels/puls_form.h"
 
 #include "mainpanel/gen_block_form.h"
+#include "panels/freq_eq_form.h"
+#include "sessions/text_form.h"
+#include "sessions/text_rules.h"
 #include "shell/ini_file.h"
+#include "shell/platform.h"
 
 TPulsForm::TPulsForm(Forms& forms)
     : InstrumentPanel(forms, QStringLiteral("PulsForm"), {186, 233}, "Textures\\pulse_1.png", "Puls_X",
-                      "Puls_Y") {
+                      "Puls_Y"),
+      Mp1(forms.ctx.sound) {
   Image2 = AddImage(QStringLiteral("Image2"), 0, 235, 186, 105);
   Image2->AutoSize = true;
   BindDrag(Image2);
@@ -13,6 +18,15 @@ TPulsForm::TPulsForm(Forms& forms)
     picture->OnMouseDown = [this, picture](Qt::MouseButton, int x, int y) { Image1MouseDown(picture, x, y); };
   // The button's look is part of the switch picture; the control only takes the presses.
   DefaultBut = AddImage(QStringLiteral("DefaultBut"), 142, 198, 41, 35);
+  DefaultBut->OnMouseDown = [this](Qt::MouseButton b, int, int) { DefaultButMouseDown(b); };
+  DefaultBut->OnMouseUp = [this](Qt::MouseButton b, int, int) { DefaultButMouseUp(b); };
+  connect(&Mp1, &MediaPlayer::Notify, this, [this] { Guard(Ctx().platform, [this] { Mp1Notify(); }); });
+  // The loop's next file is queued shortly before the end, so the beat runs on without a gap.
+  Mp1.SetSuccessor([this] {
+    QString next;
+    Guard(Ctx().platform, [&] { next = NextPulseFile(); });
+    return next;
+  });
   DebugZones.assign(std::begin(kPulseZones), std::end(kPulseZones));
   resize(186, 340);
 }
@@ -63,4 +77,44 @@ void TPulsForm::Image1MouseDown(ImageControl* picture, int x, int y) {
     BeginDrag(picture, x, y);
   }
   LastPulseType = PulseType;
+}
+
+QString TPulsForm::PulseSoundPath(int n) const {
+  const std::string relative = "sounds\\pulse\\" + std::to_string(PulseType) + "\\" + std::to_string(n) + ".wav";
+  return QString::fromStdString(ResourcePath(forms_.ctx, relative).string());
+}
+
+QString TPulsForm::NextPulseFile() const {
+  const TGenBlockForm& gen = *forms_.GenBlockForm;
+  if (gen.AutoDrift()) {
+    // Before any session the rate is 0, and there is no file 0: the nearest one plays.
+    const long long n = RoundHalfEven(2.0 * forms_.TextForm->SessionFrequency);
+    return PulseSoundPath(static_cast<int>(std::clamp<long long>(n, 1, 30)));
+  }
+  if (gen.radio[2]->Tag == 1) return PulseSoundPath(forms_.FreqEqForm->Frequency);
+  return Mp1.FileName();
+}
+
+void TPulsForm::DefaultButMouseDown(Qt::MouseButton button) {
+  PressTime = static_cast<quint32>(Ctx().platform.TickCount());
+  PlayClick(Ctx(), "sounds\\button1.wav");
+  if (button != Qt::LeftButton) return;
+  Mp1.SetFileName(PulseSoundPath(forms_.FreqEqForm->Frequency));
+  Mp1.Open();
+  Mp1.Play();
+}
+
+void TPulsForm::DefaultButMouseUp(Qt::MouseButton button) {
+  if (button != Qt::LeftButton) return;
+  // A press held for seven seconds leaves the sound running.
+  const quint32 held = static_cast<quint32>(Ctx().platform.TickCount()) - PressTime;
+  if (held < 7000 && Mp1.IsOpen()) Mp1.Stop();
+}
+
+void TPulsForm::Mp1Notify() {
+  if (Mp1.Position() < Mp1.Length() - 1) return;  // cut short: nothing restarts
+  Mp1.Stop();
+  Mp1.SetFileName(NextPulseFile());
+  Mp1.Open();
+  Mp1.Play();
 }

@@ -1,6 +1,9 @@
 #pragma once
 
+#include <QString>
+
 #include "panels/instrument_panel.h"
+#include "shell/sound/sound_system.h"
 
 // The pulse-sound panel: which pulse train accompanies the text session.
 class TPulsForm : public InstrumentPanel {
@@ -17,8 +20,20 @@ class TPulsForm : public InstrumentPanel {
   // A press on the switch picture or the plate under it, in that picture's coordinates.
   void Image1MouseDown(ImageControl* picture, int x, int y);
 
+  // The file of the current type for frequency number n (twice the rate in Hz).
+  QString PulseSoundPath(int n) const;
+  // The file the end-of-sound loop plays next: by the drifting session
+  // frequency, by the knob, or the same file again.
+  QString NextPulseFile() const;
+
+  void DefaultButMouseDown(Qt::MouseButton button);
+  void DefaultButMouseUp(Qt::MouseButton button);
+  void Mp1Notify();
+
   int PulseType = 1;
   int LastPulseType = 1;
+  quint32 PressTime = 0;  // tick count at the test button's last press
+  MediaPlayer Mp1;
   ImageControl* Image2 = nullptr;      // the plate under the switch
   ImageControl* DefaultBut = nullptr;  // the test button, drawn in the switch picture
 

@@ -1,6 +1,355 @@
 #include "sessions/text_form.h"
 
+#include <QFile>
+#include <QFileInfo>
+#include <QKeyEvent>
+#include <QLocale>
+#include <QPainter>
+
+#include "app/logo_form.h"
+#include "mainpanel/gen_block_form.h"
+#include "panels/amp_form.h"
+#include "panels/freq_eq_form.h"
+#include "panels/freq_form.h"
+#include "panels/gipn_form.h"
+#include "panels/puls_form.h"
+#include "sessions/text_rules.h"
+#include "shell/app_error.h"
+#include "shell/convert.h"
+#include "shell/platform.h"
+#include "shell/sound/sound_system.h"
+
+namespace {
+
+constexpr const char* kTitles[] = {"ПСИХОЛОГИИ", "ФИЛОСОФИИ",  "ФИЗИКИ",     "БИОЛОГИИ",
+                                   "АСТРОНОМИИ", "ХИМИИ",      "МАТЕМАТИКИ", "ЛИНГВИСТИКИ"};
+
+}  // namespace
+
+QString TTextForm::BuiltInText(int index) {
+  return QStringLiteral("Важнейшие понятия из %1.txt").arg(QString::fromUtf8(kTitles[index & 7]));
+}
+
 TTextForm::TTextForm(Forms& forms) : QWidget(nullptr, Qt::Window | Qt::FramelessWindowHint), forms_(forms) {
   setObjectName(QStringLiteral("TextForm"));
-  setWindowTitle(QStringLiteral("Orvanta"));
+  setWindowTitle(QStringLiteral("Сеанс"));
+  QPalette black = palette();
+  black.setColor(QPalette::Window, Qt::black);
+  setPalette(black);
+  setAutoFillBackground(true);
+  setFocusPolicy(Qt::StrongFocus);
+
+  DXDraw1 = new SessionSurface(this);
+  DXDraw1->SetTimerInterval(20);
+  Platform& platform = forms.ctx.platform;
+  DXDraw1->OnTimer = [this, &platform] { Guard(platform, [this] { DXTimer1Timer(); }); };
+  DXDraw1->OnInitialize = [this, &platform] { Guard(platform, [this] { DXDraw1Initialize(); }); };
+  DXDraw1->OnFinalize = [this, &platform] { Guard(platform, [this] { DXDraw1Finalize(); }); };
+  DXDraw1->OnMouseDown = [this, &platform](Qt::MouseButton b, int x, int y) {
+    Guard(platform, [&] { DXDraw1MouseDown(b, x, y); });
+  };
+  DXDraw1->OnMouseUp = [this, &platform](Qt::MouseButton b, int x, int y) {
+    Guard(platform, [&] { DXDraw1MouseUp(b, x, y); });
+  };
+
+  const auto wire = [this, &platform](QTimer& timer, int interval, void (TTextForm::*handler)()) {
+    timer.setInterval(interval);
+    connect(&timer, &QTimer::timeout, this, [this, &platform, handler] { Guard(platform, [&] { (this->*handler)(); }); });
+  };
+  wire(TextTimer, 1000, &TTextForm::TextTimerTimer);
+  wire(LampTimer, 143, &TTextForm::LampTimerTimer);
+  wire(PsychoTimer, 10000, &TTextForm::PsychoTimerTimer);
+  wire(MarkTimer, 15000, &TTextForm::MarkTimerTimer);
+  wire(Time, 1000, &TTextForm::TimeTimer);
+  // The lamp keeps its rhythm to the millisecond; the session clock must not drift either.
+  LampTimer.setTimerType(Qt::PreciseTimer);
+  Time.setTimerType(Qt::PreciseTimer);
+  TextTimer.setTimerType(Qt::PreciseTimer);
+}
+
+void TTextForm::FormCreate() {
+  const AppContext& ctx = forms_.ctx;
+  ClosePic = LoadPicture(ctx, "Textures\\close.png");
+  MinPic = LoadPicture(ctx, "Textures\\min.png");
+  FreqPic = LoadPicture(ctx, "Textures\\f0.png");
+  PausePic = LoadPicture(ctx, "Textures\\pause.png");
+  StopPic = LoadPicture(ctx, "Textures\\stop.png");
+  LampOnPic = LoadPicture(ctx, "Textures\\LampOn.png");
+  LampOffPic = LoadPicture(ctx, "Textures\\LampOff.png");
+  for (int i = 0; i < 3; ++i) PsychoPics[static_cast<size_t>(i)] = LoadPicture(ctx, "Textures\\Images\\" + std::to_string(i + 1) + ".png");
+  for (int i = 0; i < 2; ++i) MarkPics[static_cast<size_t>(i)] = LoadPicture(ctx, "Textures\\Images\\Mark" + std::to_string(i + 1) + ".png");
+}
+
+void TTextForm::PrepareSurface() {
+  DXDraw1->SetSurfaceSize(SessionSurface::kWidth, SessionSurface::kHeight);
+  raise();
+  // The monitor the main panel is on, whatever its size; the display mode stays.
+  const QRect monitor = forms_.ctx.platform.MonitorRect(forms_.GenBlockForm->geometry().center());
+  setGeometry(monitor);
+  DXDraw1->Initialize();
+  DXDraw1->SetTimerEnabled(true);
+  showFullScreen();
+  raise();
+  activateWindow();
+  setFocus();
+}
+
+void TTextForm::ReadText(const QString& path) {
+  QFile file(path);
+  if (!file.open(QIODevice::ReadOnly))
+    throw AppError(QStringLiteral("Cannot open file \"%1\". %2").arg(path, file.errorString()).toStdString());
+  TextLines = SplitLines(DecodeReadingText(file.readAll()));
+}
+
+void TTextForm::StartTextSession() {
+  TGenBlockForm& gen = *forms_.GenBlockForm;
+  Platform& platform = forms_.ctx.platform;
+  SessionTime = 0;
+  platform.SetCursorPos(DXDraw1->ToGlobal({SessionSurface::kWidth, SessionSurface::kHeight}));
+
+  if (gen.AutoDrift())
+    SessionFrequency = 7.0;
+  else if (gen.ModeManual())
+    SessionFrequency = forms_.FreqEqForm->Frequency / 2.0;
+
+  if (gen.radio[10]->Tag == 1) {
+    const QString name = BuiltInText(platform.Random(0, 7));
+    ReadText(QString::fromStdString(ResourcePath(forms_.ctx, "to read\\" + name.toStdString()).string()));
+    CurrentLine = name;
+  } else if (gen.radio[11]->Tag == 1 || gen.radio[13]->Tag == 1 || gen.radio[12]->Tag == 1) {
+    const QString file = gen.radio[11]->Tag == 1 ? gen.OpenDialog2FileName : gen.OpenDialog1FileName;
+    CurrentLine = QFileInfo(file).fileName();
+    ReadText(file);
+  }
+
+  const int volume = LineVolumeForAmplitude(forms_.AmpForm->Amplitude);
+  forms_.ctx.sound.SetLineVolume(0, 0, volume, volume, 0);
+  BackgroundColour = gen.Shape1->Fill();
+  TextFont = gen.Label1Font;
+  FramePicture = QImage(SessionSurface::kWidth, SessionSurface::kHeight, QImage::Format_RGB32);
+  FramePicture.fill(Qt::black);
+
+  TextTimer.setInterval(std::max(1, StrToInt(gen.Label3->text())));
+  TextTimer.start();
+  if (!gen.ModeOff() && gen.check[2]->Tag == 1) LampTimer.start();
+  if (gen.check[3]->Tag == 1) MarkTimer.start();
+  if (gen.check[4]->Tag == 1) PsychoTimer.start();
+  Time.start();
+
+  TPulsForm& puls = *forms_.PulsForm;
+  if (puls.PulseType > 0 && !gen.ModeOff() && gen.check[1]->Tag == 1) {
+    puls.Mp1.SetFileName(puls.PulseSoundPath(forms_.FreqEqForm->Frequency));
+    puls.Mp1.Open();
+    puls.Mp1.Play();
+  }
+}
+
+void TTextForm::TextTimerTimer() {
+  if (TextLines.isEmpty()) return;
+  ++LineIndex;
+  if (LineIndex >= TextLines.size() || LineIndex < 0) LineIndex = 0;
+  CurrentLine = TextLines[LineIndex];
+}
+
+const std::vector<QString>& TTextForm::Pieces() {
+  if (!piecesValid_ || piecesLine_ != CurrentLine || !(piecesFont_ == TextFont)) {
+    const QFontMetrics metrics(TextFont.ToQFont());
+    pieces_ = BreakLine(CurrentLine, [&](QStringView s) { return metrics.horizontalAdvance(s.toString()); });
+    pieceHeight_ = metrics.height();
+    piecesLine_ = CurrentLine;
+    piecesFont_ = TextFont;
+    piecesValid_ = true;
+  }
+  return pieces_;
+}
+
+void TTextForm::DXTimer1Timer() {
+  if (!DXDraw1->CanDraw() || FramePicture.isNull()) return;
+  const TGenBlockForm& gen = *forms_.GenBlockForm;
+  Platform& platform = forms_.ctx.platform;
+  QPainter p(&FramePicture);
+  p.fillRect(FramePicture.rect(), ColorFromStored(BackgroundColour));
+
+  const QFont font = TextFont.ToQFont();
+  p.setFont(font);
+  p.setPen(ColorFromStored(TextFont.color));
+  const QFontMetrics metrics(font);
+  const std::vector<QString>& pieces = Pieces();
+  for (size_t j = 0; j < pieces.size(); ++j) {
+    const int w = metrics.horizontalAdvance(pieces[j]);
+    const int x = (SessionSurface::kWidth - w) / 2;
+    const int y = static_cast<int>(RoundHalfEven(static_cast<double>(j) * pieceHeight_ + 307.2));
+    p.drawText(x, y + metrics.ascent(), pieces[j]);
+  }
+
+  if (gen.check[2]->Tag == 1 && !gen.ModeOff()) {
+    const QImage& lamp = LampLit ? LampOnPic : LampOffPic;
+    const int top = (SessionSurface::kHeight - lamp.height()) / 2;
+    p.drawImage(15, top, lamp);
+    p.drawImage(1009 - lamp.width(), top, lamp);
+  }
+  if (PsychoPhase && PsychoPicture == 0) PsychoPicture = platform.Random(1, 3);
+  if (PsychoPicture >= 1 && PsychoPicture <= 3) p.drawImage(0, 0, PsychoPics[static_cast<size_t>(PsychoPicture - 1)]);
+  if (MarkPhase && MarkPicture == 0) MarkPicture = platform.Random(1, 2);
+  if (MarkPicture >= 1 && MarkPicture <= 2) p.drawImage(0, 0, MarkPics[static_cast<size_t>(MarkPicture - 1)]);
+
+  if (forms_.LogoForm->DebugMode)
+    p.drawText(50, 70 + metrics.ascent(), QLocale().toString(SessionFrequency, 'g', 5));
+
+  const QPoint pointer = DXDraw1->ToSurface(platform.CursorPos());
+  if (pointer.x() < 100 && pointer.y() < 50) {
+    SampleFont clockFont = TextFont;
+    clockFont.name = QStringLiteral("Times new roman");
+    clockFont.size = 18;
+    clockFont.style = {true, false, false, false};
+    const QFont f = clockFont.ToQFont();
+    p.setFont(f);
+    p.drawText(5, 3 + QFontMetrics(f).ascent(), platform.Now().time().toString(QStringLiteral("HH:mm:ss")));
+  }
+  if (pointer.x() > 809 && pointer.y() < 50) {
+    p.drawImage(819, 5, MinPic);
+    p.drawImage(979, 5, ClosePic);
+    p.drawImage(939, 5, FreqPic);
+    p.drawImage(859, 5, PausePic);
+    p.drawImage(899, 5, StopPic);
+  }
+  if (FreqPanelShown) forms_.FreqForm->PaintInto(FramePicture, {100, 100});
+  p.end();
+
+  DXDraw1->Present(FramePicture);
+  // The read-out is only reloaded when its number changes.
+  const int digits = DigitsForInterval(LampTimer.interval());
+  if (digits != lastDigits_) {
+    lastDigits_ = digits;
+    forms_.FreqForm->ShowDigits(digits);
+  }
+}
+
+long long TTextForm::SessionLength() const {
+  return static_cast<long long>(StrToInt(forms_.GenBlockForm->Label2->text())) * 60000;
+}
+
+void TTextForm::LampTimerTimer() {
+  const TGenBlockForm& gen = *forms_.GenBlockForm;
+  LampLit = !LampLit;
+  DXDraw1->RequestFrame();
+  if (gen.AutoDrift()) {
+    const int r = forms_.ctx.platform.Random(0, 9);
+    SessionFrequency = DriftFrequency(SessionFrequency, gen.radio[4]->Tag == 1,
+                                      static_cast<double>(std::max(1LL, SessionLength())), r);
+  }
+  if (SessionFrequency > 0) LampTimer.setInterval(LampInterval(SessionFrequency));
+  forms_.FreqForm->ShowDigits(DigitsForInterval(LampTimer.interval()));
+  lastDigits_ = DigitsForInterval(LampTimer.interval());
+}
+
+void TTextForm::MarkTimerTimer() {
+  Platform& platform = forms_.ctx.platform;
+  MarkTimer.setInterval(MarkPhase ? platform.Random(15000, 119999) : platform.Random(150, 999));
+  if (MarkPhase) MarkPicture = 0;
+  MarkPhase = !MarkPhase;
+}
+
+void TTextForm::PsychoTimerTimer() {
+  Platform& platform = forms_.ctx.platform;
+  PsychoTimer.setInterval(PsychoPhase ? platform.Random(10000, 149999) : platform.Random(70, 699));
+  if (PsychoPhase) PsychoPicture = 0;
+  PsychoPhase = !PsychoPhase;
+}
+
+void TTextForm::TimeTimer() {
+  SessionTime += 1000;
+  if (SessionTime < SessionLength()) return;
+  DXDraw1->Finalize();
+  hide();
+  TGipnForm& gipn = *forms_.GipnForm;
+  const QString quit = QString::fromStdString(ResourcePath(forms_.ctx, "Sounds\\Quit_of_Trance.wav").string());
+  if (gipn.HypnosisOn && gipn.RelaxSwitch && gipn.Mp1.FileName() != quit) {
+    // The closing recording plays first; its end decides about the power.
+    gipn.Mp1.SetFileName(quit);
+    gipn.Mp1.Open();
+    gipn.Mp1.Play();
+    return;
+  }
+  if (forms_.GenBlockForm->check[5]->Tag == 1) ShutDown(8);
+}
+
+void TTextForm::StopEffects() {
+  for (QTimer* timer : {&TextTimer, &LampTimer, &PsychoTimer, &MarkTimer, &Time}) timer->stop();
+  MediaPlayer& pulse = forms_.PulsForm->Mp1;
+  if (!pulse.FileName().isEmpty() && pulse.IsOpen()) pulse.Stop();
+}
+
+void TTextForm::FormKeyDown(int key) {
+  if (key != 27) return;
+  // In debug mode Esc ends the program once this handler is done.
+  if (forms_.LogoForm->DebugMode) forms_.LogoForm->close();
+  StopEffects();
+  forms_.ctx.platform.MinimizeApp();
+}
+
+void TTextForm::keyPressEvent(QKeyEvent* e) {
+  if (e->key() == Qt::Key_Escape) Guard(forms_.ctx.platform, [this] { FormKeyDown(27); });
+}
+
+void TTextForm::DXDraw1MouseDown(Qt::MouseButton, int x, int y) {
+  const TGenBlockForm& gen = *forms_.GenBlockForm;
+  const SessionButtonHits hit = HitSessionButtons(x, y);
+  if (hit.minimise) {
+    StopEffects();
+    forms_.ctx.platform.MinimizeApp();
+  } else if (hit.close) {
+    forms_.LogoForm->close();
+  }
+  if (hit.frequency) {
+    FreqPic = LoadPicture(forms_.ctx, "Textures\\f1.png");
+    FreqPanelShown = true;
+  } else {
+    FreqPic = LoadPicture(forms_.ctx, "Textures\\f0.png");
+  }
+  if (hit.pause) {
+    const auto toggle = [](QTimer& t) { t.isActive() ? t.stop() : t.start(); };
+    toggle(TextTimer);
+    if (!gen.ModeOff() && gen.check[2]->Tag == 1) toggle(LampTimer);
+    if (gen.check[4]->Tag == 1) toggle(PsychoTimer);
+    if (gen.check[3]->Tag == 1) toggle(MarkTimer);
+    toggle(Time);
+    MediaPlayer& pulse = forms_.PulsForm->Mp1;
+    if (!pulse.FileName().isEmpty() && pulse.IsOpen()) {
+      if (Time.isActive() && !gen.ModeOff() && gen.check[1]->Tag == 1)
+        pulse.Play();
+      else
+        pulse.Stop();
+    }
+    PausePic = LoadPicture(forms_.ctx, Time.isActive() ? "Textures\\pause.png" : "Textures\\play.png");
+  }
+  if (hit.stop) {
+    StopEffects();
+    DXDraw1->Finalize();
+    hide();
+  }
+}
+
+void TTextForm::DXDraw1MouseUp(Qt::MouseButton, int, int) {
+  FreqPanelShown = false;
+  FreqPic = LoadPicture(forms_.ctx, "Textures\\f0.png");
+}
+
+void TTextForm::DXDraw1Initialize() {
+  forms_.ctx.platform.SetCursorPos(DXDraw1->ToGlobal({SessionSurface::kWidth, SessionSurface::kHeight}));
+}
+
+void TTextForm::DXDraw1Finalize() {
+  DXDraw1->SetTimerEnabled(false);
+  for (QTimer* timer : {&TextTimer, &LampTimer, &PsychoTimer, &MarkTimer, &Time}) timer->stop();
+  const TGenBlockForm& gen = *forms_.GenBlockForm;
+  MediaPlayer& pulse = forms_.PulsForm->Mp1;
+  if (!gen.ModeOff() && gen.check[1]->Tag == 1 && forms_.PulsForm->PulseType > 0 && pulse.IsOpen()) pulse.Stop();
+  lower();
+}
+
+bool TTextForm::ShutDown(int mode) {
+  // 8 is the one mode the program asks for: switch the computer off.
+  if (mode != 8) return false;
+  return forms_.ctx.platform.PowerOff();
 }

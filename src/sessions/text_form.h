@@ -1,15 +1,88 @@
 #pragma once
 
+#include <QImage>
+#include <QStringList>
+#include <QTimer>
 #include <QWidget>
 
-#include "app/forms.h"
+#include <array>
+#include <vector>
 
-// The full-screen text session.
+#include "app/forms.h"
+#include "sessions/session_surface.h"
+#include "shell/text_font.h"
+
+// The full-screen text session: the lines of a text flashed one after another,
+// lamps flickering at the stimulation frequency, marks and contrast pictures
+// now and then, pulse sounds at the same rate.
 class TTextForm : public QWidget, public FormLife {
   Q_OBJECT
  public:
   explicit TTextForm(Forms& forms);
+  void FormCreate() override;
+
+  // Surface set up by the caller first (size, front, screen, initialise, frame timer, show).
+  void StartTextSession();
+  // The start command's preparation, shared with the pendulum's hand-over.
+  void PrepareSurface();
+
+  void DXTimer1Timer();
+  void TextTimerTimer();
+  void LampTimerTimer();
+  void MarkTimerTimer();
+  void PsychoTimerTimer();
+  void TimeTimer();
+  void FormKeyDown(int key);
+  void DXDraw1MouseDown(Qt::MouseButton button, int x, int y);
+  void DXDraw1MouseUp(Qt::MouseButton button, int x, int y);
+  void DXDraw1Initialize();
+  void DXDraw1Finalize();
+  // Mode 8: power off. Whether the system took the request.
+  bool ShutDown(int mode);
+
+  // The pieces the current line is drawn in, measured in the session font.
+  const std::vector<QString>& Pieces();
+  // Session length in ms, read afresh from the main panel.
+  long long SessionLength() const;
+
+  SessionSurface* DXDraw1 = nullptr;
+  QTimer TextTimer, LampTimer, PsychoTimer, MarkTimer, Time;
+
+  QString CurrentLine;
+  QStringList TextLines;
+  int LineIndex = 0;
+  double SessionFrequency = 0;
+  long long SessionTime = 0;
+  int BackgroundColour = 0;
+  SampleFont TextFont;
+  bool LampLit = false;
+  bool MarkPhase = false;
+  int MarkPicture = 0;
+  bool PsychoPhase = false;
+  int PsychoPicture = 0;
+  bool FreqPanelShown = false;
+  QImage FramePicture;
+
+  // Loaded at creation.
+  QImage ClosePic, MinPic, FreqPic, PausePic, StopPic, LampOnPic, LampOffPic;
+  std::array<QImage, 3> PsychoPics;
+  std::array<QImage, 2> MarkPics;
+
+  // The eight built-in texts, in their fixed order.
+  static QString BuiltInText(int index);
+
+ protected:
+  void keyPressEvent(QKeyEvent* e) override;
 
  private:
+  void StopEffects();
+  void ReadText(const QString& path);
   Forms& forms_;
+  // The breaking of the line is kept until the line or the font changes.
+  QString piecesLine_;
+  SampleFont piecesFont_;
+  bool piecesValid_ = false;
+  std::vector<QString> pieces_;
+  int pieceHeight_ = 0;
+  int lastDigits_ = -1;
 };

@@ -29,6 +29,7 @@ class Platform {
   virtual void SetCursorPos(QPoint screenPoint) = 0;
   virtual QRect ScreenRect() = 0;               // the primary screen
   virtual QRect WorkArea(QPoint screenPoint) = 0;  // of the monitor holding the point
+  virtual QRect MonitorRect(QPoint screenPoint) = 0;  // the whole of that monitor
 
   virtual void MessageBox(const QString& text) = 0;
   virtual void AlertSound() = 0;
@@ -46,7 +47,10 @@ class Platform {
   virtual void StartProgram(const QString& path) = 0;
   virtual void MinimizeApp() = 0;
   virtual void RestoreApp() = 0;
-  virtual void PowerOff() = 0;
+  // Asks the system to switch the computer off; true when the request was
+  // accepted. With ORVANTA_POWEROFF_DRYRUN naming a file, appends "poweroff"
+  // to it instead.
+  virtual bool PowerOff() = 0;
 
   virtual QDateTime Now() = 0;
   virtual qint64 TickCount() = 0;         // ms since some fixed start

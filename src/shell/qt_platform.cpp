@@ -4,6 +4,7 @@
 
 #include <QApplication>
 #include <QColorDialog>
+#include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QPushButton>
@@ -30,6 +31,12 @@ void QtPlatform::SetCursorPos(QPoint screenPoint) { QCursor::setPos(screenPoint)
 
 QRect QtPlatform::ScreenRect() {
   QScreen* screen = QGuiApplication::primaryScreen();
+  return screen ? screen->geometry() : QRect(0, 0, 1280, 1024);
+}
+
+QRect QtPlatform::MonitorRect(QPoint screenPoint) {
+  QScreen* screen = QGuiApplication::screenAt(screenPoint);
+  if (!screen) screen = QGuiApplication::primaryScreen();
   return screen ? screen->geometry() : QRect(0, 0, 1280, 1024);
 }
 
@@ -105,13 +112,21 @@ void QtPlatform::RestoreApp() {
     if (w->isMinimized()) w->showNormal();
 }
 
-void QtPlatform::PowerOff() {
-  // logind asks polkit; an ordinary desktop user may power off without a password.
-  QDBusInterface logind(QStringLiteral("org.freedesktop.login1"),
-                        QStringLiteral("/org/freedesktop/login1"),
-                        QStringLiteral("org.freedesktop.login1.Manager"),
-                        QDBusConnection::systemBus());
-  if (logind.isValid()) logind.call(QStringLiteral("PowerOff"), true);
+bool QtPlatform::PowerOff() {
+  // Tests and trial runs must never switch a machine off.
+  const QString dryRun = qEnvironmentVariable("ORVANTA_POWEROFF_DRYRUN");
+  if (!dryRun.isEmpty()) {
+    QFile file(dryRun);
+    if (!file.open(QIODevice::Append | QIODevice::Text)) return false;
+    return file.write("poweroff\n") == 9;
+  }
+  // The unprivileged request of a desktop session; logind asks polkit, which
+  // lets the user at the seat power off without a password.
+  QDBusInterface logind(QStringLiteral("org.freedesktop.login1"), QStringLiteral("/org/freedesktop/login1"),
+                        QStringLiteral("org.freedesktop.login1.Manager"), QDBusConnection::systemBus());
+  if (!logind.isValid()) return false;
+  const QDBusMessage reply = logind.call(QStringLiteral("PowerOff"), true);
+  return reply.type() == QDBusMessage::ReplyMessage;
 }
 
 QDateTime QtPlatform::Now() { return QDateTime::currentDateTime(); }

@@ -14,6 +14,7 @@ class QtPlatform : public Platform {
   void SetCursorPos(QPoint screenPoint) override;
   QRect ScreenRect() override;
   QRect WorkArea(QPoint screenPoint) override;
+  QRect MonitorRect(QPoint screenPoint) override;
   void MessageBox(const QString& text) override;
   void AlertSound() override;
   bool AskOkCancel(const QString& title, const QString& text) override;
@@ -25,7 +26,7 @@ class QtPlatform : public Platform {
   void StartProgram(const QString& path) override;
   void MinimizeApp() override;
   void RestoreApp() override;
-  void PowerOff() override;
+  bool PowerOff() override;
   QDateTime Now() override;
   qint64 TickCount() override;
   int Random(int from, int to) override;

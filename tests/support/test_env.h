@@ -56,6 +56,7 @@ class FakePlatform : public Platform {
   }
   QRect ScreenRect() override { return screen; }
   QRect WorkArea(QPoint) override { return workArea; }
+  QRect MonitorRect(QPoint) override { return screen; }
   void MessageBox(const QString& text) override { messages.push_back(text); }
   void AlertSound() override { ++alerts; }
   bool AskOkCancel(const QString& title, const QString& text) override {
@@ -81,7 +82,11 @@ class FakePlatform : public Platform {
   void StartProgram(const QString& p) override { started.push_back(p); }
   void MinimizeApp() override { ++minimized; }
   void RestoreApp() override { ++restored; }
-  void PowerOff() override { ++powerOffs; }
+  bool powerOffAccepted = true;
+  bool PowerOff() override {
+    ++powerOffs;
+    return powerOffAccepted;
+  }
   QDateTime Now() override { return now; }
   qint64 TickCount() override { return 0; }
   int Random(int from, int) override { return from; }

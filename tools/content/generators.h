@@ -10,5 +10,8 @@ void GenerateMainPanel(ContentSink& out);      // the main panel under six light
 void GenerateInstrumentPanels(ContentSink& out);  // knob, digits, amplitude panels
 void GenerateSwitchboard(ContentSink& out);    // manual-mode panel, tumblers, timer panel
 void GenerateSounds(ContentSink& out);         // welcome theme, clicks, tumblers
+void GeneratePulseSounds(ContentSink& out);    // pulse trains: five beat types at 0.5..15 Hz
 void GenerateSwitchPanels(ContentSink& out);     // pulse, hypnosis, pendulum panels; push buttons
 void GenerateCommandButtons(ContentSink& out);    // main panel's picture keys, emblem, arrow keys
+void GenerateSessionArt(ContentSink& out);        // full-screen session: keys, tall lamps, contrast pictures, marks
+void GenerateReadingTexts(ContentSink& out);    // the built-in texts, turned into the Cyrillic code page

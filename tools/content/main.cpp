@@ -18,13 +18,15 @@
 
 int main(int argc, char** argv) {
   QGuiApplication app(argc, argv);
-  std::filesystem::path appDir;
+  std::filesystem::path appDir, contentDir;
   bool list = false;
   for (int i = 1; i < argc; ++i) {
     if (std::strcmp(argv[i], "--list") == 0)
       list = true;
     else if (appDir.empty())
       appDir = argv[i];
+    else if (contentDir.empty())
+      contentDir = argv[i];
   }
   if (appDir.empty()) {
     std::fprintf(stderr, "usage: orv_content <AppDir> [<content dir>] [--list]\n");
@@ -36,10 +38,14 @@ int main(int argc, char** argv) {
       {"instrument panels", GenerateInstrumentPanels},
       {"switchboard", GenerateSwitchboard},
       {"sounds", GenerateSounds},
+      {"pulse sounds", GeneratePulseSounds},
       {"switch panels", GenerateSwitchPanels},
       {"command buttons", GenerateCommandButtons},
+      {"session art", GenerateSessionArt},
+      {"reading texts", GenerateReadingTexts},
   };
   ContentSink sink(appDir);
+  sink.contentDir = contentDir;
   const auto start = std::chrono::steady_clock::now();
   for (const auto& [name, generate] : groups) {
     const auto t0 = std::chrono::steady_clock::now();

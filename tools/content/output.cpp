@@ -5,6 +5,7 @@
 #include <QImageWriter>
 
 #include <algorithm>
+#include <fstream>
 #include <cmath>
 #include <stdexcept>
 
@@ -56,4 +57,16 @@ void ContentSink::Sound(const std::string& name, const std::vector<float>& sampl
   const int closed = sf_close(f);
   if (wrote != frames || closed != 0) throw std::runtime_error("Cannot write " + path.string() + ": short write");
   written_.push_back(name + " wav");
+}
+
+void ContentSink::Bytes(const std::string& name, const std::string& bytes, const std::string& kind) {
+  const auto path = PathOf(name);
+  std::error_code ec;
+  std::filesystem::create_directories(path.parent_path(), ec);
+  if (ec) throw std::runtime_error("Cannot create folder " + path.parent_path().string() + ": " + ec.message());
+  std::ofstream out(path, std::ios::binary);
+  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+  out.close();
+  if (!out) throw std::runtime_error("Cannot write " + path.string());
+  written_.push_back(name + " " + kind);
 }

@@ -20,6 +20,11 @@ class ContentSink {
   void Picture(const std::string& name, const QImage& img, const std::string& listedAs = {});
   // Interleaved samples in -1..1 at 44100 Hz, written as 16-bit PCM.
   void Sound(const std::string& name, const std::vector<float>& samples, int channels);
+  // A file written as it is; `kind` is its word in the resource list.
+  void Bytes(const std::string& name, const std::string& bytes, const std::string& kind);
+
+  // Where the hand-written sources are (texts, scripts); empty when not given.
+  std::filesystem::path contentDir;
 
   // One line per file written, as the resource list spells it.
   const std::vector<std::string>& Written() const { return written_; }

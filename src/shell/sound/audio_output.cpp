@@ -146,7 +146,8 @@ void AudioOutput::Pace(int frames) {
 void AudioOutput::Render(float* out, int frames) {
   if (pace_) Pace(frames);
   std::lock_guard<std::mutex> lock(mutex_);
-  std::uint32_t ended = mixer_.Mix(out, frames);
+  std::uint32_t handed = 0;
+  std::uint32_t ended = mixer_.Mix(out, frames, &handed);
   if (mixer_.AnyPlaying()) {
     idleFrames_ = 0;
   } else if ((idleFrames_ += frames) >= rate_ && !restRequested_ && QCoreApplication::instance()) {
@@ -161,5 +162,11 @@ void AudioOutput::Render(float* out, int frames) {
     ended &= ended - 1;
     if (MediaPlayer* player = players_[voice])
       QMetaObject::invokeMethod(player, &MediaPlayer::Notify, Qt::QueuedConnection);
+  }
+  while (handed != 0) {
+    const int voice = std::countr_zero(handed);
+    handed &= handed - 1;
+    if (MediaPlayer* player = players_[voice])
+      QMetaObject::invokeMethod(player, &MediaPlayer::HandedOver, Qt::QueuedConnection);
   }
 }

@@ -5,6 +5,7 @@
 
 #include <QFile>
 #include <QMetaObject>
+#include <QTimer>
 
 struct MediaPlayer::State {
   explicit State(AudioOutput& o) : out(o) {}
@@ -13,6 +14,14 @@ struct MediaPlayer::State {
   bool open = false;
   bool paused = false;  // paused while playing; the next Pause() resumes
   std::int64_t frames = 0;
+
+  std::function<QString()> successor;
+  QTimer lead;                // fires shortly before the end of a play
+  QString queuedName;         // the successor in the mixer, if any
+  std::int64_t queuedFrames = 0;
+  bool handedOver = false;    // inside the Notify of a hand-over, not yet taken over
+  bool takenOver = false;     // the handler opened the running successor
+  bool takenOverPlayed = false;  // ... and played it
 };
 
 namespace {
@@ -29,11 +38,94 @@ MediaPlayer::MediaPlayer(SoundSystem& sound, QObject* parent)
     : QObject(parent), sound_(sound), state_(std::make_unique<State>(sound.Output())) {
   state_->voice = state_->out.AddPlayerVoice(this);
   if (state_->voice < 0) throw AppError("Too many media players");
+  state_->lead.setSingleShot(true);
+  state_->lead.setTimerType(Qt::PreciseTimer);
+  connect(&state_->lead, &QTimer::timeout, this, [this] { QueueSuccessor(); });
+}
+
+void MediaPlayer::SetSuccessor(std::function<QString()> next) { state_->successor = std::move(next); }
+
+void MediaPlayer::ScheduleSuccessor() {
+  if (!state_->successor) return;
+  const qint64 remaining = Length() - Position();
+  state_->lead.start(static_cast<int>(std::max<qint64>(0, remaining - kSuccessorLeadMs)));
+}
+
+void MediaPlayer::QueueSuccessor() {
+  if (!state_->open || !state_->successor) return;
+  const bool playing = state_->out.WithMixer([&](const Mixer& m) { return m.IsPlaying(state_->voice); });
+  if (!playing) return;
+  const QString name = state_->successor();
+  if (name.isEmpty()) return;
+  SoundPtr sound;
+  try {
+    sound = DecodeSoundFile(QFile::encodeName(name).toStdString(), sound_.SampleRate(), name.toStdString());
+  } catch (const std::exception&) {
+    return;  // the handler's own open at the end reports it
+  }
+  const std::int64_t frames = sound->Frames();
+  SoundPtr old = state_->out.WithMixer([&](Mixer& m) { return m.SetNext(state_->voice, std::move(sound)); });
+  state_->queuedName = name;
+  state_->queuedFrames = frames;
+}
+
+void MediaPlayer::DropSuccessor() {
+  state_->lead.stop();
+  SoundPtr old = state_->out.WithMixer([&](Mixer& m) { return m.ClearNext(state_->voice); });
+  state_->queuedName.clear();
+}
+
+void MediaPlayer::HandedOver() {
+  SoundPtr retired = state_->out.WithMixer([&](Mixer& m) { return m.TakeRetired(state_->voice); });
+  const std::int64_t retiredFrames = retired ? retired->Frames() : 0;
+  // The handler sees the old play at its end, as after any other end; what it
+  // opens and plays decides whether the successor already running goes on.
+  state_->handedOver = true;
+  state_->takenOver = false;
+  state_->takenOverPlayed = false;
+  emit Notify();
+  state_->queuedName.clear();
+  const bool untouched = state_->handedOver;
+  const bool takenOver = state_->takenOver;
+  const bool keep = takenOver && state_->takenOverPlayed;
+  state_->handedOver = state_->takenOver = state_->takenOverPlayed = false;
+  if (keep) {
+    ScheduleSuccessor();
+    return;
+  }
+  if (takenOver) {
+    // Opened without a play: the successor waits where it is.
+    state_->out.WithMixer([&](Mixer& m) { m.Stop(state_->voice); });
+    return;
+  }
+  if (!untouched) return;  // another file was opened in its place
+  // Nothing opened: the old file stays open at its end and the successor goes.
+  SoundPtr successor = state_->out.WithMixer([&](Mixer& m) {
+    m.Stop(state_->voice);
+    SoundPtr s = m.SetSound(state_->voice, std::move(retired));
+    m.Seek(state_->voice, retiredFrames);
+    return s;
+  });
 }
 
 MediaPlayer::~MediaPlayer() { state_->out.RemovePlayerVoice(state_->voice); }
 
 void MediaPlayer::Open() {
+  if (state_->handedOver) {
+    state_->handedOver = false;
+    if (fileName_ == state_->queuedName) {
+      // The file the handler wants is already running: take it over as it is.
+      state_->takenOver = true;
+      state_->open = true;
+      state_->paused = false;
+      state_->frames = state_->queuedFrames;
+      state_->queuedName.clear();
+      return;
+    }
+    // Another file: the successor goes without a report of its own.
+    state_->out.WithMixer([&](Mixer& m) { m.Stop(state_->voice); });
+  }
+  DropSuccessor();
   Close();
   const SoundPtr sound = DecodeSoundFile(QFile::encodeName(fileName_).toStdString(),
                                          sound_.SampleRate(), fileName_.toStdString());
@@ -45,6 +137,11 @@ void MediaPlayer::Open() {
 }
 
 void MediaPlayer::Close() {
+  if (state_->handedOver) {
+    state_->handedOver = false;
+    state_->out.WithMixer([&](Mixer& m) { m.Stop(state_->voice); });
+  }
+  DropSuccessor();
   if (!state_->open) return;
   bool interrupted = false;
   SoundPtr old = state_->out.WithMixer([&](Mixer& m) {
@@ -65,6 +162,11 @@ static void RequireOpen(bool open) {
 
 void MediaPlayer::Play() {
   RequireOpen(state_->open);
+  if (state_->takenOver) {
+    state_->takenOverPlayed = true;
+    return;
+  }
+  DropSuccessor();
   const bool interrupted = state_->out.WithMixer([&](Mixer& m) {
     const int v = state_->voice;
     const bool cut = m.Stop(v);
@@ -74,10 +176,13 @@ void MediaPlayer::Play() {
   });
   state_->paused = false;
   if (interrupted) PostNotify(this);
+  ScheduleSuccessor();
 }
 
 void MediaPlayer::Stop() {
   RequireOpen(state_->open);
+  if (state_->handedOver) return;  // the play has ended already; what follows is the handler's to say
+  DropSuccessor();
   const bool interrupted = state_->out.WithMixer([&](Mixer& m) { return m.Stop(state_->voice); });
   state_->paused = false;
   if (interrupted) PostNotify(this);
@@ -88,6 +193,7 @@ void MediaPlayer::Pause() {
   if (state_->paused) {
     state_->paused = false;
     state_->out.WithMixer([&](Mixer& m) { m.Start(state_->voice, true); });
+    ScheduleSuccessor();
     return;
   }
   PauseOnly();
@@ -96,6 +202,7 @@ void MediaPlayer::Pause() {
 void MediaPlayer::PauseOnly() {
   RequireOpen(state_->open);
   if (state_->paused) return;
+  DropSuccessor();
   bool playing = false;
   const bool interrupted = state_->out.WithMixer([&](Mixer& m) {
     playing = m.IsPlaying(state_->voice);
@@ -108,6 +215,7 @@ void MediaPlayer::PauseOnly() {
 
 qint64 MediaPlayer::Position() const {
   if (!state_->open) return 0;
+  if (state_->handedOver) return Length();
   const std::int64_t frames =
       state_->out.WithMixer([&](const Mixer& m) { return m.Position(state_->voice); });
   return frames * 1000 / sound_.SampleRate();

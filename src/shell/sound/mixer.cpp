@@ -33,6 +33,14 @@ SoundPtr Mixer::SetSound(int voice, SoundPtr sound) {
   return old;
 }
 
+SoundPtr Mixer::SetNext(int voice, SoundPtr next) {
+  SoundPtr old = std::move(voices_[voice].next);
+  voices_[voice].next = std::move(next);
+  return old;
+}
+
+SoundPtr Mixer::TakeRetired(int voice) { return std::move(voices_[voice].retired); }
+
 void Mixer::Start(int voice, bool notify) {
   voices_[voice].playing = true;
   voices_[voice].armed = notify;
@@ -65,21 +73,35 @@ bool Mixer::AnyPlaying() const {
   return false;
 }
 
-std::uint32_t Mixer::Mix(float* out, int frames) {
+std::uint32_t Mixer::Mix(float* out, int frames, std::uint32_t* handedOver) {
   std::fill(out, out + 2 * frames, 0.0f);
   std::uint32_t ended = 0;
+  if (handedOver) *handedOver = 0;
   constexpr float kScale = 1.0f / 32768.0f;
   for (int i = 0; i < kMaxVoices; ++i) {
     Voice& v = voices_[i];
-    if (!v.playing) continue;
-    const std::int64_t length = v.sound ? v.sound->Frames() : 0;
-    const std::int64_t n = std::clamp<std::int64_t>(length - v.position, 0, frames);
-    if (n > 0) {
-      const std::int16_t* src = v.sound->samples.data() + v.position * 2;
-      for (std::int64_t s = 0; s < n * 2; ++s) out[s] += static_cast<float>(src[s]) * kScale;
-      v.position += n;
-    }
-    if (v.position >= length) {
+    std::int64_t done = 0;
+    while (v.playing) {
+      const std::int64_t length = v.sound ? v.sound->Frames() : 0;
+      const std::int64_t n = std::clamp<std::int64_t>(length - v.position, 0, frames - done);
+      if (n > 0) {
+        const std::int16_t* src = v.sound->samples.data() + v.position * 2;
+        float* dst = out + done * 2;
+        for (std::int64_t s = 0; s < n * 2; ++s) dst[s] += static_cast<float>(src[s]) * kScale;
+        v.position += n;
+        done += n;
+      }
+      if (v.position < length) break;  // the buffer is full
+      // The successor takes over at the very next frame. The old sound waits in
+      // `retired` for the GUI thread, so nothing is freed here; with one still
+      // waiting, the play simply ends.
+      if (v.next && !v.retired && v.armed && handedOver) {
+        v.retired = std::move(v.sound);
+        v.sound = std::move(v.next);
+        v.position = 0;
+        *handedOver |= 1u << i;
+        continue;
+      }
       v.playing = false;
       if (v.armed) ended |= 1u << i;
       v.armed = false;

@@ -22,7 +22,16 @@ class Mixer {
   SoundPtr RemoveVoice(int voice);
 
   // Gives the voice a sound (or none), stopped at its start; returns the old one.
+  // A queued successor stays queued; ClearNext drops it.
   SoundPtr SetSound(int voice, SoundPtr sound);
+  // The sound that follows without a gap: when the playing sound's last frame
+  // has been mixed, the next frame of the same buffer is the successor's first.
+  // Returns the successor it replaces.
+  SoundPtr SetNext(int voice, SoundPtr next);
+  SoundPtr ClearNext(int voice) { return SetNext(voice, nullptr); }
+  bool HasNext(int voice) const { return voices_[voice].next != nullptr; }
+  // The sound a hand-over left behind, for the caller to drop outside the lock.
+  SoundPtr TakeRetired(int voice);
   // Plays from the current position; `notify` arms the end report of Mix().
   void Start(int voice, bool notify);
   // Stops where it is. Returns true when an armed play was cut short, which the
@@ -40,12 +49,15 @@ class Mixer {
 
   // Writes `frames` stereo float frames to `out`: the sum of the playing voices
   // times the gain, clipped to [-1, 1]. Returns a bit per voice whose armed
-  // play reached its last frame in this buffer.
-  std::uint32_t Mix(float* out, int frames);
+  // play reached its last frame in this buffer; `handedOver` gets a bit per
+  // armed voice that went on into its successor instead (still armed).
+  std::uint32_t Mix(float* out, int frames, std::uint32_t* handedOver = nullptr);
 
  private:
   struct Voice {
     SoundPtr sound;
+    SoundPtr next;
+    SoundPtr retired;  // handed over, not yet taken back by the GUI thread
     std::int64_t position = 0;
     bool used = false;
     bool playing = false;

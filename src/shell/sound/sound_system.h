@@ -72,10 +72,26 @@ class MediaPlayer : public QObject {
   qint64 Position() const;  // ms
   qint64 Length() const;    // ms
 
+  // Gapless successor. Shortly before a play ends, `next` names the file that
+  // will follow (empty: none); it is decoded and queued so that it starts at
+  // the sample after the end. The end is still reported: when the Notify
+  // handler opens that same file and plays it, the player takes over the
+  // successor already running instead of starting it again; any other file is
+  // opened as usual, and a handler that opens nothing stops the successor.
+  void SetSuccessor(std::function<QString()> next);
+  static constexpr int kSuccessorLeadMs = 300;
+
+  // The mixer went on into the queued successor; posted by the audio thread.
+  void HandedOver();
+
  signals:
   void Notify();
 
  private:
+  void ScheduleSuccessor();
+  void QueueSuccessor();
+  void DropSuccessor();
+
   SoundSystem& sound_;
   QString fileName_;
   struct State;

@@ -1,0 +1,210 @@
+#include "sessions/session_surface.h"
+
+#include <QGuiApplication>
+#include <QMouseEvent>
+#include <QOffscreenSurface>
+#include <QOpenGLContext>
+#include <QOpenGLWidget>
+#include <QPainter>
+#include <QScreen>
+#include <QVBoxLayout>
+
+#include <chrono>
+
+namespace {
+
+qint64 SteadyNs() {
+  return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch())
+      .count();
+}
+
+QRect Letterbox(QSize frame, QSize view) {
+  const QSize fitted = frame.scaled(view, Qt::KeepAspectRatio);
+  return QRect(QPoint((view.width() - fitted.width()) / 2, (view.height() - fitted.height()) / 2), fitted);
+}
+
+void PaintFrame(QPainter& p, QSize view, const QImage& frame, QSize surface) {
+  const QRect target = Letterbox(surface, view);
+  // Only the bars: the frame itself is opaque and covers the rest.
+  p.setCompositionMode(QPainter::CompositionMode_Source);
+  p.fillRect(QRect(0, 0, view.width(), target.top()), Qt::black);
+  p.fillRect(QRect(0, target.bottom() + 1, view.width(), view.height() - target.bottom() - 1), Qt::black);
+  p.fillRect(QRect(0, target.top(), target.left(), target.height()), Qt::black);
+  p.fillRect(QRect(target.right() + 1, target.top(), view.width() - target.right() - 1, target.height()), Qt::black);
+  if (frame.isNull()) {
+    p.fillRect(target, Qt::black);
+    return;
+  }
+  p.setRenderHint(QPainter::SmoothPixmapTransform, target.size() != frame.size());
+  p.drawImage(target, frame);
+}
+
+template <typename Base>
+class View : public Base {
+ public:
+  explicit View(SessionSurface* surface) : surface_(surface) {
+    this->setAttribute(Qt::WA_OpaquePaintEvent);
+    this->setMouseTracking(true);
+  }
+
+ protected:
+  void mousePressEvent(QMouseEvent* e) override { surface_->ViewMouse(true, e->button(), e->position().toPoint()); }
+  void mouseReleaseEvent(QMouseEvent* e) override {
+    surface_->ViewMouse(false, e->button(), e->position().toPoint());
+  }
+  void mouseDoubleClickEvent(QMouseEvent* e) override {
+    surface_->ViewMouse(true, e->button(), e->position().toPoint());
+  }
+  SessionSurface* surface_;
+};
+
+class RasterView : public View<QWidget> {
+ public:
+  using View::View;
+
+ protected:
+  void paintEvent(QPaintEvent*) override {
+    QPainter p(this);
+    PaintFrame(p, size(), surface_->Presented(), surface_->SurfaceSize());
+    p.end();
+    surface_->ViewShown();
+  }
+};
+
+class GlView : public View<QOpenGLWidget> {
+ public:
+  explicit GlView(SessionSurface* surface) : View(surface) {
+    QSurfaceFormat format = QSurfaceFormat::defaultFormat();
+    format.setSwapInterval(1);  // present on the vertical blank: no tearing
+    setFormat(format);
+    QObject::connect(this, &QOpenGLWidget::frameSwapped, [this] { surface_->ViewShown(); });
+  }
+
+ protected:
+  void paintGL() override {
+    QPainter p(this);
+    PaintFrame(p, size(), surface_->Presented(), surface_->SurfaceSize());
+  }
+};
+
+bool OpenGLWorks() {
+  if (qEnvironmentVariable("ORVANTA_SURFACE") == QLatin1String("raster")) return false;
+  const QString platform = QGuiApplication::platformName();
+  if (platform == QLatin1String("offscreen") || platform == QLatin1String("minimal")) return false;
+  QOpenGLContext context;
+  if (!context.create()) return false;
+  QOffscreenSurface probe;
+  probe.create();
+  const bool ok = context.makeCurrent(&probe);
+  context.doneCurrent();
+  return ok;
+}
+
+}  // namespace
+
+SessionSurface::SessionSurface(QWidget* window) : QObject(window), window_(window) {
+  openGL_ = OpenGLWorks();
+  view_ = openGL_ ? static_cast<QWidget*>(new GlView(this)) : new RasterView(this);
+  view_->setObjectName(QStringLiteral("DXDraw1"));
+  auto* layout = new QVBoxLayout(window);
+  layout->setContentsMargins(0, 0, 0, 0);
+  layout->addWidget(view_);
+  timer_.setTimerType(Qt::PreciseTimer);
+  connect(&timer_, &QTimer::timeout, this, [this] { RunFrame(); });
+  clock_.start();
+  if (const QScreen* screen = QGuiApplication::primaryScreen(); screen && screen->refreshRate() > 1)
+    refreshMs_ = std::max(1, static_cast<int>(1000.0 / screen->refreshRate()));
+}
+
+SessionSurface::~SessionSurface() = default;
+
+void SessionSurface::SetSurfaceSize(int width, int height) { size_ = QSize(width, height); }
+
+void SessionSurface::Initialize() {
+  Finalize();
+  initialized_ = true;
+  if (OnInitialize) OnInitialize();
+}
+
+void SessionSurface::Finalize() {
+  if (!initialized_) return;
+  initialized_ = false;
+  if (OnFinalize) OnFinalize();
+}
+
+void SessionSurface::Present(const QImage& frame) {
+  frame_ = frame;
+  ++presents_;
+  view_->update();
+}
+
+QRect SessionSurface::FrameRect() const { return Letterbox(size_, view_->size()); }
+
+QPoint SessionSurface::ToSurface(QPoint globalPoint) const {
+  const QRect r = FrameRect();
+  if (r.isEmpty()) return {};
+  const QPoint local = view_->mapFromGlobal(globalPoint) - r.topLeft();
+  const auto scale = [](int v, int from, int to) {
+    // Floor, also left of or above the frame.
+    const long long n = static_cast<long long>(v) * to;
+    return static_cast<int>(n >= 0 ? n / from : -((-n + from - 1) / from));
+  };
+  return {scale(local.x(), r.width(), size_.width()), scale(local.y(), r.height(), size_.height())};
+}
+
+QPoint SessionSurface::ToGlobal(QPoint surfacePoint) const {
+  const QRect r = FrameRect();
+  const QPoint local(r.left() + surfacePoint.x() * r.width() / size_.width(),
+                     r.top() + surfacePoint.y() * r.height() / size_.height());
+  return view_->mapToGlobal(local);
+}
+
+void SessionSurface::ViewMouse(bool press, Qt::MouseButton button, QPoint viewPoint) {
+  const QPoint at = ToSurface(view_->mapToGlobal(viewPoint));
+  const auto& handler = press ? OnMouseDown : OnMouseUp;
+  if (handler) handler(button, at.x(), at.y());
+}
+
+void SessionSurface::ViewShown() {
+  if (OnShown) OnShown(SteadyNs());
+}
+
+void SessionSurface::SetTimerInterval(int ms) {
+  interval_ = std::max(0, ms);
+  Schedule();
+}
+
+void SessionSurface::SetTimerEnabled(bool enabled) {
+  enabled_ = enabled;
+  Schedule();
+}
+
+void SessionSurface::Schedule() {
+  if (!enabled_) {
+    timer_.stop();
+    return;
+  }
+  // Interval 0 runs at the display's refresh: the presented frames set the pace.
+  timer_.start(interval_ > 0 ? interval_ : refreshMs_);
+}
+
+void SessionSurface::RequestFrame() {
+  if (framePending_ || !enabled_) return;
+  framePending_ = true;
+  QTimer::singleShot(0, this, [this] {
+    framePending_ = false;
+    if (enabled_) RunFrame();
+  });
+}
+
+void SessionSurface::RunFrame() {
+  const qint64 now = clock_.elapsed();
+  if (now - secondStart_ >= 1000) {
+    fps_ = framesThisSecond_;
+    framesThisSecond_ = 0;
+    secondStart_ = now;
+  }
+  ++framesThisSecond_;
+  lastRun_ = now;
+  if (OnTimer) OnTimer();
+}

@@ -1,0 +1,97 @@
+#pragma once
+
+#include <QElapsedTimer>
+#include <QImage>
+#include <QObject>
+#include <QTimer>
+
+#include <functional>
+
+class QWidget;
+
+// Where a session's frames appear: a 1024 x 768 picture shown over the whole
+// window, scaled to fit with its aspect kept and black bars around it. Every
+// coordinate the sessions use stays in 1024 x 768 surface pixels; the display
+// mode is never touched. Frames are presented through OpenGL with a swap
+// interval of 1, so they follow the display's refresh and never tear; without
+// OpenGL a raster view paced by a precise timer stands in.
+//
+// Its frame timer calls OnTimer at most once per interval; an interval of 0
+// means once per presented frame, never a busy loop.
+class SessionSurface : public QObject {
+  Q_OBJECT
+ public:
+  static constexpr int kWidth = 1024;
+  static constexpr int kHeight = 768;
+
+  explicit SessionSurface(QWidget* window);
+  ~SessionSurface() override;
+
+  void SetSurfaceSize(int width, int height);
+  QSize SurfaceSize() const { return size_; }
+
+  // A surface already initialised is finalised first; then OnInitialize runs.
+  void Initialize();
+  // If initialised: OnFinalize runs. Otherwise nothing.
+  void Finalize();
+  bool Initialized() const { return initialized_; }
+  bool CanDraw() const { return initialized_; }
+
+  // Shows `frame` (the surface's size) at the display's next refresh.
+  void Present(const QImage& frame);
+  const QImage& Presented() const { return frame_; }
+  qint64 PresentCount() const { return presents_; }
+
+  // The letterboxed place of the frame in the window, and the mapping of
+  // points between the surface and the screen.
+  QRect FrameRect() const;
+  QPoint ToSurface(QPoint globalPoint) const;
+  QPoint ToGlobal(QPoint surfacePoint) const;
+  bool UsesOpenGL() const { return openGL_; }
+
+  std::function<void()> OnInitialize;
+  std::function<void()> OnFinalize;
+  std::function<void(Qt::MouseButton, int, int)> OnMouseDown;  // surface coordinates
+  std::function<void(Qt::MouseButton, int, int)> OnMouseUp;
+
+  // The frame timer.
+  void SetTimerInterval(int ms);
+  int TimerInterval() const { return interval_; }
+  void SetTimerEnabled(bool enabled);
+  bool TimerEnabled() const { return enabled_; }
+  std::function<void()> OnTimer;
+  // Frames the timer ran during the last whole second.
+  int FramesPerSecond() const { return fps_; }
+  // One more frame as soon as possible, also between two timer ticks: a lamp
+  // change must reach the screen on the next refresh, not a tick later.
+  void RequestFrame();
+  // Called with the steady clock (ns) each time a presented frame reached the screen.
+  std::function<void(qint64)> OnShown;
+
+  // Forwarded by the view.
+  void ViewMouse(bool press, Qt::MouseButton button, QPoint viewPoint);
+  void ViewShown();
+
+ private:
+  void Schedule();
+  void RunFrame();
+
+  QWidget* window_;
+  QWidget* view_ = nullptr;
+  bool openGL_ = false;
+  QSize size_{kWidth, kHeight};
+  bool initialized_ = false;
+  QImage frame_;
+  qint64 presents_ = 0;
+
+  QTimer timer_;
+  QElapsedTimer clock_;
+  int interval_ = 20;
+  bool enabled_ = false;
+  bool framePending_ = false;
+  qint64 lastRun_ = -1;
+  int framesThisSecond_ = 0;
+  qint64 secondStart_ = 0;
+  int fps_ = 0;
+  int refreshMs_ = 16;
+};

@@ -1,0 +1,42 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+#include <QStringView>
+
+#include <functional>
+#include <vector>
+
+// The arithmetic of the text session, apart from its window.
+
+// Nearest integer, halves to the even neighbour.
+long long RoundHalfEven(double v);
+
+// A reading text's bytes: UTF-8 when they are valid UTF-8, else the Windows
+// Cyrillic code page. A leading UTF-8 byte-order mark is dropped.
+QString DecodeReadingText(const QByteArray& bytes);
+// Lines end at CR LF, LF or CR; a break at the very end makes no empty line.
+QStringList SplitLines(const QString& text);
+
+// The pieces a line is drawn in: each at most `limit` pixels wide, cut after
+// the last space that keeps it within the limit, at most `maxPieces`. A line
+// that would need more pieces shows only its first. A word wider than the
+// limit is cut where the limit falls, as there is no space to cut at.
+std::vector<QString> BreakLine(const QString& line, const std::function<int(QStringView)>& width,
+                               int limit = 900, int maxPieces = 10);
+
+// One lamp tick's drift of the frequency (Hz) over a session of `lengthMs`:
+// down towards 0.5 for sleep, up towards 15 for wakefulness; at the floor or
+// ceiling it jitters by r hundredths (r in 0..9).
+double DriftFrequency(double hz, bool sleep, double lengthMs, int r);
+// Half a lamp cycle in ms, and the rate the digits panel shows for it (1/100 Hz).
+int LampInterval(double hz);
+int DigitsForInterval(int intervalMs);
+
+// The on-screen buttons' click zones (surface pixels, 5 <= y <= 45). The
+// zones meet at x = 899 and 939, where a press hits both neighbours.
+struct SessionButtonHits {
+  bool minimise = false, pause = false, stop = false, frequency = false, close = false;
+};
+SessionButtonHits HitSessionButtons(int x, int y);
