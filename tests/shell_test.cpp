@@ -11,6 +11,7 @@
 
 #include "shell/app_error.h"
 #include "shell/font_chooser.h"
+#include "shell/qt_platform.h"
 #include "shell/panel_window.h"
 #include "shell/toggles.h"
 #include "support/test_env.h"
@@ -271,6 +272,25 @@ TEST(FileFilter, PairsBecomeQtFilters) {
   EXPECT_EQ(QtFileFilter(QString::fromUtf8("TXT файлы|*.txt|Все файлы|*.*")),
             QString::fromUtf8("TXT файлы (*.txt);;Все файлы (*)"));
   EXPECT_EQ(QtFileFilter(QStringLiteral("Pictures|*.png;*.jpg")), QStringLiteral("Pictures (*.png *.jpg)"));
+}
+
+TEST(PowerOff, DryRunAppendsALineAndNeverReachesTheSystem) {
+  QTemporaryDir dir;
+  const QString file = dir.filePath(QStringLiteral("poweroff.log"));
+  // Even a fault past the dry run could reach no system bus from here.
+  qputenv("DBUS_SYSTEM_BUS_ADDRESS", "unix:path=/nonexistent/orvanta-test");
+  qputenv("ORVANTA_POWEROFF_DRYRUN", file.toLocal8Bit());
+  QtPlatform platform;
+  EXPECT_TRUE(platform.PowerOff());
+  EXPECT_TRUE(platform.PowerOff());
+  qunsetenv("ORVANTA_POWEROFF_DRYRUN");
+  QFile log(file);
+  ASSERT_TRUE(log.open(QIODevice::ReadOnly));
+  EXPECT_EQ(log.readAll(), QByteArray("poweroff\npoweroff\n"));
+  // A dry-run file that cannot be written is a refused request.
+  qputenv("ORVANTA_POWEROFF_DRYRUN", dir.filePath(QStringLiteral("no/such/folder/log")).toLocal8Bit());
+  EXPECT_FALSE(platform.PowerOff());
+  qunsetenv("ORVANTA_POWEROFF_DRYRUN");
 }
 
 }  // namespace

@@ -43,8 +43,18 @@ e2e_geometry() {
   echo "$pos $size"
 }
 
-# Whether a mapped window has this geometry ("WxH+X+Y").
-e2e_has_window() { xwininfo -root -tree | grep -q " $1 "; }
+# Whether a shown window (not the root) has this geometry ("WxH+X+Y").
+e2e_has_window() {
+  local id info root
+  root="$(xwininfo -root | awk '/Window id:/{print $4}')"
+  for id in $(xdotool search --onlyvisible --name '.*' 2>/dev/null); do
+    [ "$(printf '0x%x' "$id")" = "$root" ] && continue
+    info="$(xwininfo -id "$id" 2>/dev/null)" || continue
+    awk -v want="$1" '/Width:/{w=$2} /Height:/{h=$2} /Absolute upper-left X/{x=$4} /Absolute upper-left Y/{y=$4}
+      END{exit !(w "x" h "+" x "+" y == want)}' <<<"$info" && return 0
+  done
+  return 1
+}
 
 e2e_shot() { import -window root "$1"; }
 

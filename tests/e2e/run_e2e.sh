@@ -96,8 +96,65 @@ run_options_case() {
   echo "ok [options]"
 }
 
+# A one-minute text session with the shut-down box on: full screen with text
+# and lamps, pulse sound in the output, gone after a minute with the power-off
+# asked of the dry-run file; then Esc in debug mode ends the program.
+run_session_case() {
+  local work; work="$(mktemp -d)"
+  cp -r "$APPDIR" "$work/app"
+  printf '[OPTIONS]\nLabel2=01\nPulseType=3\nAmplitude=11\n[MUSAMBIENT]\nMusamb=0\n' >"$work/app/Config.ini"
+  e2e_start_x 1280x1024
+  local raw="$work/out.raw" dry="$work/poweroff.log"
+  ORVANTA_POWEROFF_DRYRUN="$dry" SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE="$raw" \
+    "$work/app/orvanta" -debugmode >"$work/log" 2>&1 &
+  local pid=$!
+  e2e_wait_window "Orvanta v2.0 - SP1" 20 >/dev/null || fail "[session] main panel never appeared"
+  sleep 5.5
+  local gx=568
+  xdotool mousemove $((gx + 326)) 381 click 1; sleep 0.3      # no pendulum
+  xdotool mousemove $((gx + 398)) 522 click 1; sleep 0.3      # switch off at the end
+  xdotool mousemove $((gx + 266)) 805 click 1                 # start
+  local started=$SECONDS
+  sleep 3
+  e2e_shot "$SHOTS/session-text.png"
+  e2e_has_window "1280x1024+0+0" || fail "[session] no full-screen window"
+  # The lamps stand at the frame's sides: never the plain background there.
+  local lamp; lamp="$(convert "$SHOTS/session-text.png" -crop 40x200+30+420 +repage -format '%[fx:mean]' info:)"
+  awk -v m="$lamp" 'BEGIN{exit !(m < 0.85)}' || fail "[session] no lamp at the left (mean $lamp)"
+  [ ! -e "$dry" ] || fail "[session] power-off asked too early"
+  # The end: the window goes and the power-off is asked for.
+  for _ in $(seq 1 80); do
+    e2e_has_window "1280x1024+0+0" || break
+    sleep 1
+  done
+  local took=$((SECONDS - started))
+  e2e_has_window "1280x1024+0+0" && fail "[session] still shown after ${took} s"
+  [ "$took" -ge 58 ] || fail "[session] ended after ${took} s, before its minute"
+  sleep 1
+  [ "$(cat "$dry" 2>/dev/null)" = "poweroff" ] || fail "[session] dry-run file: '$(cat "$dry" 2>/dev/null)'"
+  e2e_shot "$SHOTS/session-ended.png"
+  # Pulse beeps all through the minute.
+  local seconds rms
+  seconds=$(( $(stat -c %s "$raw") / (44100 * 8) ))
+  [ "$seconds" -ge 55 ] || fail "[session] only ${seconds} s of sound written"
+  rms="$(sox -t f32 -r 44100 -c 2 "$raw" -n stat 2>&1 | awk '/RMS +amplitude/{print $3}')"
+  awk -v r="$rms" 'BEGIN{exit !(r > 0.01)}' || fail "[session] pulse sound too quiet (RMS $rms)"
+  # A second session, left with Esc: debug mode ends the program.
+  xdotool mousemove $((gx + 266)) 805 click 1
+  sleep 2
+  xdotool key Escape
+  local status=0
+  e2e_wait_exit "$pid" 15 || status=$?
+  e2e_stop_x
+  [ "$status" -eq 0 ] || { cat "$work/log"; fail "[session] exit status $status after Esc"; }
+  grep -qx "Check5=1" "$work/app/Config.ini" || fail "[session] settings not written at exit"
+  rm -rf "$work"
+  echo "ok [session]"
+}
+
 run_sigterm_case
 run_options_case
+run_session_case
 run_case 1280x1024 "568,0 430x839" $((568 + 402 + 8)) $((10 + 8)) big
 # 1024 x 768 scales everything by 768/1024: the close button is at (301, 7), 12 x 12.
 run_case 1024x768 "568,0 322x629" $((568 + 301 + 6)) $((7 + 6)) small

@@ -6,6 +6,7 @@
 #include <QTest>
 #include <QWindow>
 
+#include <algorithm>
 #include <deque>
 #include <filesystem>
 #include <memory>
@@ -88,8 +89,11 @@ class FakePlatform : public Platform {
     return powerOffAccepted;
   }
   QDateTime Now() override { return now; }
-  qint64 TickCount() override { return 0; }
-  int Random(int from, int) override { return from; }
+  qint64 tick = 0;
+  qint64 TickCount() override { return tick; }
+  // The lowest value, unless the test queues its own.
+  std::deque<int> randoms;
+  int Random(int from, int to) override { return std::clamp(Take(randoms).value_or(from), from, to); }
   void Sleep(int ms) override { sleeps.push_back(ms); }
 
  private:

@@ -1,0 +1,121 @@
+// The text session's arithmetic: line breaking, reading texts, drift, lamp
+// intervals and the on-screen zones.
+#include <gtest/gtest.h>
+
+#include "sessions/text_rules.h"
+
+namespace {
+
+// Every character 10 pixels wide, so 900 pixels hold 90 characters.
+int TenEach(QStringView s) { return static_cast<int>(s.size()) * 10; }
+
+std::vector<QString> Break(const QString& line) { return BreakLine(line, TenEach); }
+
+TEST(BreakLine, Cases) {
+  const QString word9 = QStringLiteral("abcdefgh ");  // 9 characters with its space
+  struct Case {
+    const char* name;
+    QString line;
+    std::vector<QString> want;
+  };
+  const QString fits(90, QChar(u'x'));
+  const QString tenWords = word9.repeated(10);                     // 90 characters: fits exactly
+  const QString overByOne = word9.repeated(10) + QStringLiteral("y");  // 91: one pixel too many
+  const Case cases[] = {
+      {"fits", fits, {fits}},
+      {"exactly 900", tenWords, {tenWords}},
+      {"901 pixels: cut after the last space within 900", overByOne, {word9.repeated(10), QStringLiteral("y")}},
+      {"the next piece starts after the space",
+       QStringLiteral("one two ") + QString(85, QChar(u'z')),
+       {QStringLiteral("one two "), QString(85, QChar(u'z'))}},
+      {"a word wider than the limit is cut at the limit", QString(95, QChar(u'w')),
+       {QString(90, QChar(u'w')), QString(5, QChar(u'w'))}},
+      {"ten pieces fit", word9.repeated(100), std::vector<QString>(10, word9.repeated(10))},
+      {"more than ten pieces: only the first", word9.repeated(101), {word9.repeated(10)}},
+      {"empty", QString(), {QString()}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(Break(c.line), c.want);
+  }
+}
+
+TEST(BreakLine, HundredThousandCharactersStayQuick) {
+  const QString huge = QStringLiteral("word ").repeated(20000);
+  long long measured = 0;
+  const auto counting = [&](QStringView s) {
+    measured += s.size();
+    return TenEach(s);
+  };
+  const auto pieces = BreakLine(huge, counting);
+  ASSERT_EQ(pieces.size(), 1u) << "far more than ten pieces";
+  // Never the whole line at each step: a bounded prefix search per piece.
+  EXPECT_LT(measured, 10 * 20 * 4096);
+}
+
+TEST(ReadingText, Utf8OrCodePageAndEveryLineBreak) {
+  // "Мир" in UTF-8 and in the code page.
+  const QByteArray utf8 = QByteArray("\xef\xbb\xbf\xd0\x9c\xd0\xb8\xd1\x80\r\nline\n");
+  const QByteArray cp1251 = QByteArray("\xcc\xe8\xf0\rline\r\n\xa8\xb8\xb9");
+  EXPECT_EQ(SplitLines(DecodeReadingText(utf8)), QStringList({QStringLiteral("Мир"), QStringLiteral("line")}));
+  EXPECT_EQ(SplitLines(DecodeReadingText(cp1251)),
+            QStringList({QStringLiteral("Мир"), QStringLiteral("line"), QStringLiteral("Ёё№")}));
+  EXPECT_EQ(SplitLines(QStringLiteral("a\n\nb")), QStringList({"a", "", "b"}));
+  EXPECT_TRUE(SplitLines(QString()).isEmpty());
+  // Binary junk decodes to something, whatever it holds.
+  const QByteArray junk("\x00\x98\xff\x80", 4);
+  EXPECT_EQ(DecodeReadingText(junk).size(), 4);
+}
+
+TEST(Drift, OneTickAtTwentySevenMinutesAndTheEnds) {
+  const double L = 27 * 60000.0;
+  EXPECT_NEAR(DriftFrequency(7.0, true, L, 0), 7.0 - 1375.0 / L, 1e-12);
+  EXPECT_NEAR(7.0 - DriftFrequency(7.0, true, L, 0), 0.00085, 0.000005);
+  EXPECT_NEAR(DriftFrequency(7.0, false, L, 0) - 7.0, 0.00028, 0.000005);
+  struct Case {
+    double hz;
+    bool sleep;
+    int r;
+    double want;
+  };
+  const Case ends[] = {{0.5, true, 0, 0.50}, {0.5, true, 9, 0.59}, {0.3, true, 4, 0.54},
+                       {15.0, false, 0, 15.0}, {15.0, false, 9, 14.91}, {15.2, false, 3, 14.97}};
+  for (const Case& c : ends) EXPECT_NEAR(DriftFrequency(c.hz, c.sleep, L, c.r), c.want, 1e-9) << c.hz << " " << c.r;
+}
+
+TEST(Lamp, IntervalsAndTheDigitsTheyShow) {
+  EXPECT_EQ(LampInterval(7.0), 71);
+  EXPECT_EQ(LampInterval(0.5), 1000);
+  EXPECT_EQ(LampInterval(15.0), 33);
+  EXPECT_EQ(LampInterval(4.0), 125);
+  EXPECT_EQ(DigitsForInterval(143), 350);
+  EXPECT_EQ(DigitsForInterval(71), 704);
+  EXPECT_EQ(RoundHalfEven(2.5), 2);
+  EXPECT_EQ(RoundHalfEven(3.5), 4);
+}
+
+TEST(SessionButtons, ZonesAndTheirSharedEdges) {
+  struct Case {
+    int x, y;
+    bool minimise, pause, stop, frequency, close;
+  };
+  const Case cases[] = {
+      {819, 5, true, false, false, false, false},   {839, 45, true, false, false, false, false},
+      {840, 20, false, false, false, false, false}, {858, 20, false, false, false, false, false},
+      {859, 20, false, true, false, false, false},  {899, 20, false, true, true, false, false},
+      {939, 20, false, false, true, true, false},   {978, 20, false, false, false, true, false},
+      {979, 20, false, false, false, false, true},  {1019, 20, false, false, false, false, true},
+      {1020, 20, false, false, false, false, false}, {900, 4, false, false, false, false, false},
+      {900, 46, false, false, false, false, false},
+  };
+  for (const Case& c : cases) {
+    const SessionButtonHits h = HitSessionButtons(c.x, c.y);
+    EXPECT_EQ(h.minimise, c.minimise) << c.x << "," << c.y;
+    EXPECT_EQ(h.pause, c.pause) << c.x << "," << c.y;
+    EXPECT_EQ(h.stop, c.stop) << c.x << "," << c.y;
+    EXPECT_EQ(h.frequency, c.frequency) << c.x << "," << c.y;
+    EXPECT_EQ(h.close, c.close) << c.x << "," << c.y;
+  }
+}
+
+}  // namespace

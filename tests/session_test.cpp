@@ -1,0 +1,370 @@
+// The text session: its start, line order, timers, end, keys and on-screen
+// buttons, and the pulse panel's sounds, driven through the handlers with the
+// fake platform.
+#include <QTest>
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+#include "app/logo_form.h"
+#include "panels/amp_form.h"
+#include "panels/freq_eq_form.h"
+#include "panels/freq_form.h"
+#include "panels/gipn_form.h"
+#include "panels/puls_form.h"
+#include "sessions/text_form.h"
+#include "shell/sound/sound_system.h"
+#include "support/program_fixture.h"
+
+namespace {
+
+class SessionTest : public ProgramFixture {
+ protected:
+  using ProgramFixture::ProgramFixture;
+  // Chooses a text of the user's with these lines.
+  QString UseText(const std::string& bytes, const char* name = "mine.txt") {
+    const auto path = program.dir.path() / name;
+    std::ofstream(path, std::ios::binary) << bytes;
+    gen.OpenDialog2FileName = QString::fromStdString(path.string());
+    gen.radio[10]->Tag = 0;
+    gen.radio[11]->Tag = 1;
+    return gen.OpenDialog2FileName;
+  }
+  void Start() {
+    text.PrepareSurface();
+    text.StartTextSession();
+  }
+  TTextForm& text = *f.TextForm;
+  TPulsForm& puls = *f.PulsForm;
+};
+
+TEST_F(SessionTest, StartReadsTheOptionsAndStartsWhatTheyAllow) {
+  UseText("one\ntwo\nthree\n");
+  gen.SetLabel3(QStringLiteral("400"));
+  f.AmpForm->Amplitude = 11;
+  Start();
+  EXPECT_TRUE(platform.messages.empty()) << platform.messages[0].toStdString();
+  EXPECT_TRUE(text.isVisible());
+  EXPECT_TRUE(text.DXDraw1->Initialized());
+  EXPECT_TRUE(text.DXDraw1->TimerEnabled());
+  EXPECT_EQ(text.geometry(), platform.screen) << "covers the monitor";
+  EXPECT_EQ(text.SessionFrequency, 7.0);
+  EXPECT_EQ(text.CurrentLine, "mine.txt");
+  EXPECT_EQ(text.TextLines, QStringList({"one", "two", "three"}));
+  EXPECT_EQ(text.TextTimer.interval(), 400);
+  for (QTimer* t : {&text.TextTimer, &text.LampTimer, &text.MarkTimer, &text.PsychoTimer, &text.Time})
+    EXPECT_TRUE(t->isActive());
+  EXPECT_DOUBLE_EQ(program.sound.MasterGain(), 1.0);
+  EXPECT_EQ(text.BackgroundColour, gen.Shape1->Fill());
+  EXPECT_EQ(text.TextFont, gen.Label1Font);
+  EXPECT_EQ(puls.Mp1.FileName(), puls.PulseSoundPath(14));
+  EXPECT_TRUE(puls.Mp1.IsOpen());
+  // The pointer is put out of the way, at the frame's far corner.
+  EXPECT_EQ(text.DXDraw1->ToSurface(platform.cursor), QPoint(1024, 768));
+}
+
+TEST_F(SessionTest, FrequencyAndEffectsFollowTheMode) {
+  UseText("a\n");
+  f.FreqEqForm->Frequency = 9;
+  gen.radio2Click();  // manual
+  Start();
+  EXPECT_EQ(text.SessionFrequency, 4.5);
+  text.DXDraw1->Finalize();
+  // Off: no lamps, no pulse sound, the frequency stays, marks and pictures as their boxes say.
+  gen.radio3Click();
+  text.SessionFrequency = 2.25;
+  gen.CheckClick(4);
+  puls.Mp1.Close();
+  puls.Mp1.SetFileName({});
+  Start();
+  EXPECT_EQ(text.SessionFrequency, 2.25);
+  EXPECT_FALSE(text.LampTimer.isActive());
+  EXPECT_TRUE(text.MarkTimer.isActive());
+  EXPECT_FALSE(text.PsychoTimer.isActive());
+  EXPECT_TRUE(puls.Mp1.FileName().isEmpty());
+}
+
+TEST_F(SessionTest, LinesFollowEachOtherAcrossTwoSessions) {
+  UseText("line 1\r\nline 2\r\nline 3\r\n");
+  Start();
+  QStringList shown{text.CurrentLine};
+  for (int i = 0; i < 5; ++i) {
+    text.TextTimerTimer();
+    shown << text.CurrentLine;
+  }
+  EXPECT_EQ(shown, QStringList({"mine.txt", "line 2", "line 3", "line 1", "line 2", "line 3"}));
+  // The next session, on a shorter text, goes on from the index left behind.
+  text.DXDraw1->Finalize();
+  UseText("only\n", "short.txt");
+  Start();
+  text.TextTimerTimer();
+  EXPECT_EQ(text.CurrentLine, "only");
+  EXPECT_EQ(text.LineIndex, 0);
+}
+
+TEST_F(SessionTest, UnreadableTextIsReportedAndTheStartStopsThere) {
+  gen.OpenDialog2FileName = QString::fromStdString((program.dir.path() / "missing.txt").string());
+  gen.radio[10]->Tag = 0;
+  gen.radio[11]->Tag = 1;
+  text.PrepareSurface();
+  Guard(platform, [&] { text.StartTextSession(); });
+  ASSERT_EQ(platform.messages.size(), 1u);
+  EXPECT_TRUE(platform.messages[0].startsWith("Cannot open file")) << platform.messages[0].toStdString();
+  EXPECT_EQ(text.CurrentLine, "missing.txt");
+  EXPECT_FALSE(text.Time.isActive());
+  EXPECT_TRUE(text.DXDraw1->TimerEnabled()) << "the frames go on showing the name";
+  text.DXTimer1Timer();
+}
+
+TEST_F(SessionTest, BuiltInTextIsPickedAtRandom) {
+  platform.randoms = {3};
+  Start();
+  EXPECT_EQ(text.CurrentLine, QString::fromUtf8("Важнейшие понятия из БИОЛОГИИ.txt"));
+  EXPECT_GE(text.TextLines.size(), 300);
+  EXPECT_TRUE(platform.messages.empty());
+}
+
+TEST_F(SessionTest, OneMinuteEndsAtTheSixtiethTickThenPowerOffOrQuitSound) {
+  struct Case {
+    bool hypnosis, deep, shutDown, quitAlreadyHeld;
+    bool wantQuitSound, wantPowerOff;
+  };
+  const Case cases[] = {
+      {false, false, false, false, false, false}, {false, false, true, false, false, true},
+      {true, false, true, false, false, true},     {true, true, true, false, true, false},
+      {true, true, false, false, true, false},     {true, true, true, true, false, true},
+  };
+  const QString quit = QString::fromStdString(ResourcePath(program.ctx, "Sounds\\Quit_of_Trance.wav").string());
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.hypnosis << c.deep << c.shutDown << c.quitAlreadyHeld);
+    UseText("x\n");
+    gen.SetLabel2(QStringLiteral("01"));
+    gen.check[5]->Tag = c.shutDown ? 1 : 0;
+    f.GipnForm->HypnosisOn = c.hypnosis;
+    f.GipnForm->RelaxSwitch = c.deep;
+    f.GipnForm->Mp1.Close();
+    f.GipnForm->Mp1.SetFileName(c.quitAlreadyHeld ? quit : QString());
+    platform.powerOffs = 0;
+    platform.messages.clear();
+    Start();
+    for (int i = 0; i < 59; ++i) text.TimeTimer();
+    EXPECT_TRUE(text.isVisible());
+    EXPECT_EQ(text.SessionTime, 59000);
+    Guard(platform, [&] { text.TimeTimer(); });
+    EXPECT_EQ(text.SessionTime, 60000);
+    EXPECT_FALSE(text.isVisible());
+    EXPECT_FALSE(text.DXDraw1->Initialized());
+    EXPECT_FALSE(text.Time.isActive());
+    EXPECT_EQ(platform.powerOffs, c.wantPowerOff ? 1 : 0);
+    EXPECT_EQ(f.GipnForm->Mp1.FileName() == quit, c.wantQuitSound || c.quitAlreadyHeld);
+  }
+}
+
+TEST_F(SessionTest, LampTicksDriftAndPaceTheLamp) {
+  UseText("x\n");
+  gen.SetLabel2(QStringLiteral("27"));
+  Start();
+  ASSERT_EQ(gen.radio[5]->Tag, 1) << "wakefulness at the test's 10:00";
+  const bool lit = text.LampLit;
+  text.LampTimerTimer();
+  EXPECT_NE(text.LampLit, lit);
+  EXPECT_NEAR(text.SessionFrequency, 7.0 + 452.5 / (27 * 60000.0), 1e-12);
+  EXPECT_EQ(text.LampTimer.interval(), 71);
+  // Manual mode keeps the frequency and only recomputes the interval.
+  gen.radio2Click();
+  text.SessionFrequency = 4.5;
+  text.LampTimerTimer();
+  EXPECT_EQ(text.SessionFrequency, 4.5);
+  EXPECT_EQ(text.LampTimer.interval(), 111);
+}
+
+TEST_F(SessionTest, MarksAndPicturesComeAndGo) {
+  UseText("x\n");
+  Start();
+  platform.randoms = {500, 20000};
+  text.MarkTimerTimer();  // a mark is due, for 150..999 ms
+  EXPECT_TRUE(text.MarkPhase);
+  EXPECT_EQ(text.MarkTimer.interval(), 500);
+  platform.randoms = {2};
+  text.DXTimer1Timer();
+  EXPECT_EQ(text.MarkPicture, 2);
+  platform.randoms = {20000};
+  text.MarkTimerTimer();
+  EXPECT_FALSE(text.MarkPhase);
+  EXPECT_EQ(text.MarkPicture, 0);
+  EXPECT_EQ(text.MarkTimer.interval(), 20000);
+  platform.randoms = {70};
+  text.PsychoTimerTimer();
+  EXPECT_TRUE(text.PsychoPhase);
+  EXPECT_EQ(text.PsychoTimer.interval(), 70);
+}
+
+TEST_F(SessionTest, FrameShowsTextLampsAndButtonsWhereTheyBelong) {
+  UseText("x\n");
+  gen.Shape1->SetFill(0xFFFFFF);
+  Start();
+  text.CurrentLine = QStringLiteral("ЖЖЖЖЖЖЖЖ");
+  text.LampLit = true;
+  text.DXTimer1Timer();
+  const QImage frame = text.DXDraw1->Presented();
+  ASSERT_EQ(frame.size(), QSize(1024, 768));
+  const QRgb white = qRgb(255, 255, 255);
+  EXPECT_EQ(frame.pixel(512, 100), white);
+  // The text's band starts at 307; something is drawn there in the middle.
+  int inked = 0;
+  for (int y = 307; y < 360; ++y)
+    for (int x = 400; x < 624; ++x) inked += frame.pixel(x, y) != white;
+  EXPECT_GT(inked, 200);
+  for (int y = 0; y < 307; ++y) ASSERT_EQ(frame.pixel(512, y), white) << "above the text at " << y;
+  // Lamps on both sides, lit.
+  const QImage& lamp = text.LampOnPic;
+  const int top = (768 - lamp.height()) / 2;
+  EXPECT_EQ(frame.pixel(15 + lamp.width() / 2, top + lamp.height() / 2), lamp.pixel(lamp.width() / 2, lamp.height() / 2));
+  EXPECT_EQ(frame.pixel(1009 - lamp.width() / 2, top + lamp.height() / 2),
+            lamp.pixel(lamp.width() - lamp.width() / 2, lamp.height() / 2));
+  // Buttons only while the pointer is in the top-right corner.
+  EXPECT_EQ(frame.pixel(999, 25), white);
+  platform.cursor = text.DXDraw1->ToGlobal({1000, 20});
+  text.DXTimer1Timer();
+  EXPECT_NE(text.DXDraw1->Presented().pixel(999, 25), white);
+  // The read-out follows the lamp interval.
+  EXPECT_EQ(f.FreqForm->Image3->Picture(), Picture("Textures\\Nums\\0.png"));
+}
+
+TEST_F(SessionTest, ButtonsPauseStopAndTheirSharedEdge) {
+  UseText("x\n");
+  Start();
+  // Between minimise and pause: only the frequency picture is reloaded.
+  text.DXDraw1MouseDown(Qt::LeftButton, 850, 20);
+  EXPECT_TRUE(text.Time.isActive());
+  EXPECT_EQ(platform.minimized, 0);
+  text.DXDraw1MouseDown(Qt::LeftButton, 880, 20);
+  EXPECT_FALSE(text.Time.isActive());
+  EXPECT_FALSE(text.TextTimer.isActive());
+  EXPECT_FALSE(text.LampTimer.isActive());
+  EXPECT_EQ(text.PausePic, Picture("Textures\\play.png"));
+  EXPECT_TRUE(text.DXDraw1->TimerEnabled()) << "the frames go on while paused";
+  text.DXDraw1MouseDown(Qt::LeftButton, 880, 20);
+  EXPECT_TRUE(text.Time.isActive());
+  EXPECT_TRUE(text.LampTimer.isActive());
+  EXPECT_EQ(text.PausePic, Picture("Textures\\pause.png"));
+  // The frequency button shows the digits panel while held.
+  text.DXDraw1MouseDown(Qt::LeftButton, 950, 20);
+  EXPECT_TRUE(text.FreqPanelShown);
+  EXPECT_EQ(text.FreqPic, Picture("Textures\\f1.png"));
+  text.DXDraw1MouseUp(Qt::LeftButton, 500, 500);
+  EXPECT_FALSE(text.FreqPanelShown);
+  // At x = 899 the press pauses and then stops.
+  text.SessionTime = 5000;
+  text.DXDraw1MouseDown(Qt::LeftButton, 899, 20);
+  EXPECT_FALSE(text.isVisible());
+  EXPECT_FALSE(text.DXDraw1->Initialized());
+  EXPECT_FALSE(text.DXDraw1->TimerEnabled());
+  EXPECT_FALSE(text.Time.isActive());
+  EXPECT_EQ(text.SessionTime, 5000);
+  EXPECT_TRUE(platform.messages.empty());
+}
+
+TEST_F(SessionTest, MinimiseAndEscStopTheEffects) {
+  UseText("x\n");
+  Start();
+  text.DXDraw1MouseDown(Qt::LeftButton, 830, 10);
+  EXPECT_EQ(platform.minimized, 1);
+  EXPECT_FALSE(text.Time.isActive());
+  EXPECT_TRUE(text.DXDraw1->Initialized());
+  EXPECT_FALSE(f.LogoForm->Closed);
+  text.TextTimer.start();
+  QTest::keyClick(&text, Qt::Key_Escape);
+  EXPECT_EQ(platform.minimized, 2);
+  EXPECT_FALSE(text.TextTimer.isActive());
+  EXPECT_FALSE(f.LogoForm->Closed) << "only debug mode ends the program";
+  text.DXDraw1MouseDown(Qt::LeftButton, 1000, 20);
+  EXPECT_TRUE(f.LogoForm->Closed);
+}
+
+class DebugSessionTest : public SessionTest {
+ protected:
+  DebugSessionTest() : SessionTest({QStringLiteral("orvanta"), QStringLiteral("-debugmode")}) {}
+};
+
+TEST_F(DebugSessionTest, EscEndsTheProgram) {
+  UseText("x\n");
+  Start();
+  QTest::keyClick(&text, Qt::Key_Escape);
+  EXPECT_TRUE(f.LogoForm->Closed);
+  EXPECT_EQ(platform.minimized, 1);
+}
+
+// ---------------------------------------------------------------- pulse sounds
+
+TEST_F(SessionTest, TestButtonStopsOnReleaseUnlessHeldSevenSeconds) {
+  struct Case {
+    qint64 held;
+    bool stillPlaying;
+  };
+  for (const Case& c : {Case{6999, false}, Case{7000, true}, Case{20000, true}}) {
+    SCOPED_TRACE(c.held);
+    platform.tick = 1000;
+    puls.DefaultButMouseDown(Qt::LeftButton);
+    ASSERT_TRUE(puls.Mp1.IsOpen());
+    EXPECT_EQ(puls.Mp1.FileName(), puls.PulseSoundPath(14));
+    platform.tick = 1000 + c.held;
+    puls.DefaultButMouseUp(Qt::LeftButton);
+    QTest::qWait(20);  // the release's own report, if any
+    // Still playing means a Stop now cuts it short.
+    bool cut = false;
+    QObject::connect(&puls.Mp1, &MediaPlayer::Notify, &puls, [&] { cut = true; }, Qt::SingleShotConnection);
+    puls.Mp1.Stop();
+    QTest::qWait(20);
+    EXPECT_EQ(cut, c.stillPlaying);
+  }
+  // A right press only clicks.
+  puls.Mp1.Close();
+  puls.Mp1.SetFileName({});
+  puls.DefaultButMouseDown(Qt::RightButton);
+  EXPECT_TRUE(puls.Mp1.FileName().isEmpty());
+}
+
+TEST_F(SessionTest, EndOfSoundLoopFollowsTheModesFrequency) {
+  struct Case {
+    int mode;  // 1 automatic, 2 manual, 3 drift, 4 off
+    double sessionHz;
+    int knob;
+    int wantFile;  // 0: the same file again
+  };
+  const Case cases[] = {{1, 3.3, 9, 7}, {3, 3.2, 9, 6}, {2, 3.3, 9, 9}, {4, 3.3, 9, 0},
+                        {1, 0.0, 9, 1}, {1, 0.2, 9, 1}, {1, 15.0, 9, 30}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "mode " << c.mode << " at " << c.sessionHz);
+    gen.radio1Click();
+    gen.radio1Click();
+    if (c.mode == 2 || c.mode == 3) gen.radio2Click();
+    if (c.mode == 3) gen.radio2Click();
+    if (c.mode == 4) gen.radio3Click();
+    f.TextForm->SessionFrequency = c.sessionHz;
+    f.FreqEqForm->Frequency = c.knob;
+    puls.Mp1.SetFileName(puls.PulseSoundPath(20));
+    EXPECT_EQ(puls.NextPulseFile(), puls.PulseSoundPath(c.wantFile ? c.wantFile : 20));
+  }
+}
+
+TEST_F(SessionTest, PulseTrainRunsOnAndAStopEndsIt) {
+  gen.radio2Click();  // manual: the knob picks the file
+  f.FreqEqForm->Frequency = 30;
+  platform.tick = 0;
+  puls.DefaultButMouseDown(Qt::LeftButton);
+  platform.tick = 8000;
+  puls.DefaultButMouseUp(Qt::LeftButton);
+  f.FreqEqForm->Frequency = 4;
+  // The 2-second file reaches its end and the next one runs on at the new rate.
+  ASSERT_TRUE(QTest::qWaitFor([&] { return puls.Mp1.FileName() == puls.PulseSoundPath(4); }, 5000));
+  EXPECT_TRUE(platform.messages.empty());
+  puls.Mp1.Stop();
+  const QString file = puls.Mp1.FileName();
+  const qint64 at = puls.Mp1.Position();
+  QTest::qWait(300);
+  EXPECT_EQ(puls.Mp1.Position(), at) << "nothing restarts after a stop";
+  EXPECT_EQ(puls.Mp1.FileName(), file);
+}
+
+}  // namespace
