@@ -52,8 +52,8 @@ TEST_F(SessionTest, StartReadsTheOptionsAndStartsWhatTheyAllow) {
   EXPECT_EQ(text.CurrentLine, "mine.txt");
   EXPECT_EQ(text.TextLines, QStringList({"one", "two", "three"}));
   EXPECT_EQ(text.TextTimer.interval(), 400);
-  for (QTimer* t : {&text.TextTimer, &text.LampTimer, &text.MarkTimer, &text.PsychoTimer, &text.Time})
-    EXPECT_TRUE(t->isActive());
+  for (QTimer* t : {&text.TextTimer, &text.MarkTimer, &text.PsychoTimer, &text.Time}) EXPECT_TRUE(t->isActive());
+  EXPECT_TRUE(text.LampTimer.isActive());
   EXPECT_DOUBLE_EQ(program.sound.MasterGain(), 1.0);
   EXPECT_EQ(text.BackgroundColour, gen.Shape1->Fill());
   EXPECT_EQ(text.TextFont, gen.Label1Font);
@@ -114,6 +114,38 @@ TEST_F(SessionTest, UnreadableTextIsReportedAndTheStartStopsThere) {
   EXPECT_FALSE(text.Time.isActive());
   EXPECT_TRUE(text.DXDraw1->TimerEnabled()) << "the frames go on showing the name";
   text.DXTimer1Timer();
+}
+
+TEST_F(SessionTest, HostileTextsNeitherCrashNorStall) {
+  struct Case {
+    const char* name;
+    std::string bytes;
+    qsizetype lines;
+  };
+  std::string huge;
+  huge.reserve(100u << 20);
+  while (huge.size() < (100u << 20)) huge += "\xcf\xf0\xe8\xec\xe5\xf0 \xf1\xf2\xf0\xee\xea\xe8 \xf2\xe5\xea\xf1\xf2\xe0\r\n";
+  const Case cases[] = {
+      {"empty", "", 0},
+      {"binary", std::string("\x00\x01\xff\x98\xfe\n\x00\x00", 8), 2},
+      {"one line of 100 000 characters", std::string(100000, 'a') + " end", 1},
+      {"100 MB", huge, static_cast<qsizetype>(std::count(huge.begin(), huge.end(), '\n'))},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    UseText(c.bytes, "hostile.txt");
+    Start();
+    EXPECT_TRUE(platform.messages.empty());
+    EXPECT_EQ(text.TextLines.size(), c.lines);
+    for (int i = 0; i < 3; ++i) {
+      text.TextTimerTimer();
+      text.DXTimer1Timer();
+    }
+    if (c.lines == 0) {
+      EXPECT_EQ(text.CurrentLine, "hostile.txt") << "no line to go to";
+    }
+    text.DXDraw1->Finalize();
+  }
 }
 
 TEST_F(SessionTest, BuiltInTextIsPickedAtRandom) {

@@ -4,6 +4,7 @@
 #include <QMouseEvent>
 #include <QOffscreenSurface>
 #include <QOpenGLContext>
+#include <QOpenGLFunctions>
 #include <QOpenGLWidget>
 #include <QPainter>
 #include <QScreen>
@@ -95,9 +96,16 @@ bool OpenGLWorks() {
   if (!context.create()) return false;
   QOffscreenSurface probe;
   probe.create();
-  const bool ok = context.makeCurrent(&probe);
+  if (!context.makeCurrent(&probe)) return false;
+  // A renderer in software (a virtual machine, a headless server) paints on the
+  // GUI thread and blocks it for tens of milliseconds a frame, which would make
+  // the lamps late; there the raster view on a precise timer does better.
+  const auto* renderer = reinterpret_cast<const char*>(context.functions()->glGetString(GL_RENDERER));
+  const QString name = QString::fromLatin1(renderer ? renderer : "").toLower();
   context.doneCurrent();
-  return ok;
+  if (qEnvironmentVariable("ORVANTA_SURFACE") == QLatin1String("opengl")) return true;
+  return !(name.contains(QLatin1String("llvmpipe")) || name.contains(QLatin1String("softpipe")) ||
+           name.contains(QLatin1String("software")) || name.contains(QLatin1String("swrast")));
 }
 
 }  // namespace

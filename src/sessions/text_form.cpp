@@ -52,17 +52,17 @@ TTextForm::TTextForm(Forms& forms) : QWidget(nullptr, Qt::Window | Qt::Frameless
     Guard(platform, [&] { DXDraw1MouseUp(b, x, y); });
   };
 
-  const auto wire = [this, &platform](QTimer& timer, int interval, void (TTextForm::*handler)()) {
+  const auto wire = [this, &platform](auto& timer, int interval, void (TTextForm::*handler)()) {
     timer.setInterval(interval);
-    connect(&timer, &QTimer::timeout, this, [this, &platform, handler] { Guard(platform, [&] { (this->*handler)(); }); });
+    connect(&timer, &std::remove_reference_t<decltype(timer)>::timeout, this,
+            [this, &platform, handler] { Guard(platform, [&] { (this->*handler)(); }); });
   };
   wire(TextTimer, 1000, &TTextForm::TextTimerTimer);
   wire(LampTimer, 143, &TTextForm::LampTimerTimer);
   wire(PsychoTimer, 10000, &TTextForm::PsychoTimerTimer);
   wire(MarkTimer, 15000, &TTextForm::MarkTimerTimer);
   wire(Time, 1000, &TTextForm::TimeTimer);
-  // The lamp keeps its rhythm to the millisecond; the session clock must not drift either.
-  LampTimer.setTimerType(Qt::PreciseTimer);
+  // The session clock must not drift either.
   Time.setTimerType(Qt::PreciseTimer);
   TextTimer.setTimerType(Qt::PreciseTimer);
 }
@@ -275,7 +275,8 @@ void TTextForm::TimeTimer() {
 }
 
 void TTextForm::StopEffects() {
-  for (QTimer* timer : {&TextTimer, &LampTimer, &PsychoTimer, &MarkTimer, &Time}) timer->stop();
+  for (QTimer* timer : {&TextTimer, &PsychoTimer, &MarkTimer, &Time}) timer->stop();
+  LampTimer.stop();
   MediaPlayer& pulse = forms_.PulsForm->Mp1;
   if (!pulse.FileName().isEmpty() && pulse.IsOpen()) pulse.Stop();
 }
@@ -308,7 +309,7 @@ void TTextForm::DXDraw1MouseDown(Qt::MouseButton, int x, int y) {
     FreqPic = LoadPicture(forms_.ctx, "Textures\\f0.png");
   }
   if (hit.pause) {
-    const auto toggle = [](QTimer& t) { t.isActive() ? t.stop() : t.start(); };
+    const auto toggle = [](auto& t) { t.isActive() ? t.stop() : t.start(); };
     toggle(TextTimer);
     if (!gen.ModeOff() && gen.check[2]->Tag == 1) toggle(LampTimer);
     if (gen.check[4]->Tag == 1) toggle(PsychoTimer);
@@ -341,7 +342,8 @@ void TTextForm::DXDraw1Initialize() {
 
 void TTextForm::DXDraw1Finalize() {
   DXDraw1->SetTimerEnabled(false);
-  for (QTimer* timer : {&TextTimer, &LampTimer, &PsychoTimer, &MarkTimer, &Time}) timer->stop();
+  for (QTimer* timer : {&TextTimer, &PsychoTimer, &MarkTimer, &Time}) timer->stop();
+  LampTimer.stop();
   const TGenBlockForm& gen = *forms_.GenBlockForm;
   MediaPlayer& pulse = forms_.PulsForm->Mp1;
   if (!gen.ModeOff() && gen.check[1]->Tag == 1 && forms_.PulsForm->PulseType > 0 && pulse.IsOpen()) pulse.Stop();

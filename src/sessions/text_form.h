@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "app/forms.h"
+#include "sessions/deadline_timer.h"
 #include "sessions/session_surface.h"
 #include "shell/text_font.h"
 
@@ -46,7 +47,8 @@ class TTextForm : public QWidget, public FormLife {
   long long SessionLength() const;
 
   SessionSurface* DXDraw1 = nullptr;
-  QTimer TextTimer, LampTimer, PsychoTimer, MarkTimer, Time;
+  QTimer TextTimer, PsychoTimer, MarkTimer, Time;
+  DeadlineTimer LampTimer;  // the flicker keeps its rhythm to the millisecond
 
   QString CurrentLine;
   QStringList TextLines;

@@ -1,0 +1,260 @@
+// Figures of a running text session on the real program, under a display:
+// frame composition and presentation, lamp timing, the pulse train's beat
+// intervals across file boundaries, and CPU use. Run through bench/session.sh.
+//
+//   session_bench frames|lamp|cpu|pulse [seconds]
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QTemporaryDir>
+#include <QTimer>
+
+#include <sys/resource.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <vector>
+
+#include "app/forms.h"
+#include "app/logo_form.h"
+#include "mainpanel/gen_block_form.h"
+#include "panels/puls_form.h"
+#include "sessions/text_form.h"
+#include "shell/qt_platform.h"
+#include "shell/sound/sound_system.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+qint64 NowNs() {
+  return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch())
+      .count();
+}
+
+double Percentile(std::vector<double> v, double p) {
+  if (v.empty()) return 0;
+  std::sort(v.begin(), v.end());
+  return v[static_cast<size_t>(std::min<double>(v.size() - 1, p * (v.size() - 1) + 0.5))];
+}
+
+void RunFor(int ms) {
+  QEventLoop loop;
+  QTimer::singleShot(ms, &loop, &QEventLoop::quit);
+  loop.exec();
+}
+
+double CpuSeconds() {
+  rusage u{};
+  getrusage(RUSAGE_SELF, &u);
+  return u.ru_utime.tv_sec + u.ru_stime.tv_sec + (u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e6;
+}
+
+// The program on a private copy of its folder, so its settings stay out of the build.
+struct Program {
+  QTemporaryDir dir;
+  QtPlatform platform;
+  SoundSystem sound{[] {}};
+  AppContext ctx{platform, sound, fs::path(dir.path().toStdString())};
+  Forms forms{ctx, {QStringLiteral("orvanta")}};
+
+  Program() {
+    for (const auto& e : fs::directory_iterator(ORV_APPDIR))
+      if (e.is_directory()) fs::create_directory_symlink(e.path(), ctx.appDir / e.path().filename());
+    forms.CreateAll();
+    // No splash here: its fade and hold would stall the session being measured.
+    forms.LogoForm->Timer1.stop();
+  }
+  ~Program() { forms.DestroyAll(); }
+
+  // A text of one long line, wrapped into several pieces, with every effect on.
+  void Start(int lengthMinutes = 27) {
+    const fs::path text = ctx.appDir / "bench.txt";
+    std::ofstream(text) << "A long line of reading text that wraps across the frame, "
+                           "in the session's own font, shown with lamps, a mark and a contrast picture\n";
+    TGenBlockForm& gen = *forms.GenBlockForm;
+    gen.radio[9]->Tag = 1;
+    gen.radio[10]->Tag = 0;
+    gen.radio[11]->Tag = 1;
+    gen.OpenDialog2FileName = QString::fromStdString(text.string());
+    gen.SetLabel2(QString::number(lengthMinutes));
+    gen.button5Click();
+    TTextForm& t = *forms.TextForm;
+    t.CurrentLine = QStringLiteral("A long line of reading text that wraps across the frame, in the session's own "
+                                   "font, shown with lamps, a mark and a contrast picture");
+    t.MarkPhase = t.PsychoPhase = true;
+    t.MarkPicture = 1;
+    t.PsychoPicture = 2;
+    t.MarkTimer.stop();
+    t.PsychoTimer.stop();
+    t.TextTimer.stop();
+  }
+};
+
+void Frames(int seconds) {
+  Program program;
+  program.Start();
+  TTextForm& t = *program.forms.TextForm;
+  SessionSurface& s = *t.DXDraw1;
+  std::vector<double> compose, present;
+  qint64 presentedAt = -1;
+  s.OnShown = [&](qint64 ns) {
+    if (presentedAt >= 0) present.push_back((ns - presentedAt) / 1e6);
+    presentedAt = -1;
+  };
+  auto frame = s.OnTimer;
+  s.OnTimer = [&] {
+    const qint64 t0 = NowNs();
+    frame();
+    const qint64 t1 = NowNs();
+    compose.push_back((t1 - t0) / 1e6);
+    if (presentedAt < 0) presentedAt = t1;
+  };
+  RunFor(seconds * 1000);
+  const QSize screen = t.size();
+  std::printf("frames at %dx%d (%s): %zu frames, %d fps\n", screen.width(), screen.height(),
+              s.UsesOpenGL() ? "OpenGL" : "raster", compose.size(), s.FramesPerSecond());
+  std::printf("  compose ms: median %.2f  p99 %.2f\n", Percentile(compose, 0.5), Percentile(compose, 0.99));
+  std::printf("  compose to shown ms: median %.2f  p99 %.2f\n", Percentile(present, 0.5), Percentile(present, 0.99));
+}
+
+void Lamp(int seconds) {
+  Program program;
+  program.Start();
+  TTextForm& t = *program.forms.TextForm;
+  SessionSurface& s = *t.DXDraw1;
+  // Each lamp change's time and state; each presented frame's state and the time it reached the screen.
+  struct Change {
+    qint64 at;
+    bool lit;
+  };
+  std::vector<Change> changes;
+  std::vector<double> errors;
+  qint64 ideal = -1;
+  int lastInterval = t.LampTimer.interval();
+  QObject::connect(&t.LampTimer, &DeadlineTimer::timeout, &t, [&] {
+    const qint64 now = NowNs();
+    // Ideal: the previous ideal plus the interval the timer was set to.
+    ideal = ideal < 0 ? now : ideal + static_cast<qint64>(lastInterval) * 1000000;
+    errors.push_back(std::abs(now - ideal) / 1e6);
+    changes.push_back({now, t.LampLit});
+    lastInterval = t.LampTimer.interval();
+  });
+  struct Shown {
+    qint64 at;
+    bool lit;
+  };
+  std::vector<Shown> shown;
+  bool composedLit = t.LampLit;
+  auto frame = s.OnTimer;
+  s.OnTimer = [&] {
+    frame();
+    composedLit = t.LampLit;
+  };
+  s.OnShown = [&](qint64 ns) { shown.push_back({ns, composedLit}); };
+  RunFor(seconds * 1000);
+  int onFirst = 0, judged = 0;
+  for (const Change& c : changes) {
+    const auto next = std::find_if(shown.begin(), shown.end(), [&](const Shown& f) { return f.at > c.at; });
+    if (next == shown.end()) break;
+    ++judged;
+    onFirst += next->lit == c.lit;
+  }
+  std::printf("lamp: %zu ticks at about %.2f Hz\n", changes.size(), t.SessionFrequency);
+  std::printf("  error against the ideal schedule ms: median %.3f  p99 %.3f\n", Percentile(errors, 0.5),
+              Percentile(errors, 0.99));
+  std::printf("  changes shown on the first frame after them: %d of %d (%.1f%%)\n", onFirst, judged,
+              judged ? 100.0 * onFirst / judged : 0.0);
+}
+
+void Cpu(int seconds) {
+  Program program;
+  program.Start();
+  RunFor(1000);
+  const double c0 = CpuSeconds();
+  QElapsedTimer wall;
+  wall.start();
+  RunFor(seconds * 1000);
+  const double used = CpuSeconds() - c0;
+  std::printf("cpu: %.1f%% of one core over %.1f s of a running session at %dx%d\n",
+              100.0 * used / (wall.elapsed() / 1000.0), wall.elapsed() / 1000.0, program.forms.TextForm->width(),
+              program.forms.TextForm->height());
+}
+
+// The beat onsets of the recorded output, then the error of every interval
+// against its neighbours: a gap at a file boundary makes one interval longer
+// than both the one before (the old file's) and the one after (the new file's).
+void Pulse(int seconds, bool gapless) {
+  const fs::path raw = fs::temp_directory_path() / "orvanta-pulse-bench.raw";
+  qputenv("SDL_AUDIODRIVER", "disk");
+  qputenv("SDL_DISKAUDIOFILE", QByteArray::fromStdString(raw.string()));
+  {
+    Program program;
+    if (!gapless) program.forms.PulsForm->Mp1.SetSuccessor({});
+    // A one-minute length drifts fast, so the file changes every few seconds.
+    program.forms.PulsForm->SelectPulseType(1);
+    program.Start(1);
+    // A stalled GUI thread is what breaks a chain of files; say when it happens.
+    QTimer watch;
+    QElapsedTimer since;
+    since.start();
+    qint64 last = 0;
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+      const qint64 now = since.elapsed();
+      if (now - last > 150 && std::getenv("ORVANTA_BENCH_VERBOSE")) std::printf("  GUI stalled %lld ms at %.3f s\n", now - last, now / 1000.0);
+      last = now;
+    });
+    watch.start(10);
+    RunFor(seconds * 1000);
+    program.forms.TextForm->DXDraw1->Finalize();
+  }
+  std::ifstream in(raw, std::ios::binary);
+  std::vector<float> left;
+  float pair[2];
+  while (in.read(reinterpret_cast<char*>(pair), sizeof pair)) left.push_back(pair[0]);
+  std::vector<long> onsets;
+  long quietSince = 0;
+  for (long i = 0; i < static_cast<long>(left.size()); ++i) {
+    if (std::abs(left[static_cast<size_t>(i)]) > 0.02f) {
+      if (i - quietSince > 200) onsets.push_back(i);
+      quietSince = i;
+    }
+  }
+  std::vector<double> errors;
+  int seams = 0;
+  // From the third beat: the start's click sound stands among the first onsets.
+  for (size_t i = 3; i + 1 < onsets.size(); ++i) {
+    const long a = onsets[i] - onsets[i - 1], b = onsets[i + 1] - onsets[i];
+    if (std::abs(a - (onsets[i - 1] - onsets[i - 2])) > 2) ++seams;
+    const long before = std::abs(a - (onsets[i - 1] - onsets[i - 2]));
+    errors.push_back(std::min(before, std::abs(a - b)) * 1000.0 / 44100.0);
+  }
+  if (std::getenv("ORVANTA_BENCH_VERBOSE"))
+    for (size_t i = 0; i < errors.size(); ++i)
+      if (errors[i] > 1) std::printf("  beat %zu at %.3f s: error %.3f ms\n", i + 4, onsets[i + 3] / 44100.0, errors[i]);
+  std::printf("pulse (%s): %zu beats, %d changes of rate or gaps\n", gapless ? "gapless successor" : "stop, open, play",
+              onsets.size(), seams);
+  std::printf("  beat-interval error ms: median %.3f  p99 %.3f  max %.3f\n", Percentile(errors, 0.5),
+              Percentile(errors, 0.99), errors.empty() ? 0.0 : *std::max_element(errors.begin(), errors.end()));
+  fs::remove(raw);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  QApplication app(argc, argv);
+  const std::string what = argc > 1 ? argv[1] : "frames";
+  const int seconds = argc > 2 ? std::atoi(argv[2]) : 10;
+  if (what == "frames") Frames(seconds);
+  if (what == "lamp") Lamp(seconds);
+  if (what == "cpu") Cpu(seconds);
+  if (what == "pulse") {
+    Pulse(seconds, true);
+    Pulse(seconds, false);
+  }
+  return 0;
+}
