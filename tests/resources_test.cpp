@@ -294,4 +294,116 @@ TEST(PulseSounds, BeatsStartAtTheFirstSampleAndTileEvenly) {
     }
 }
 
+// The spoken inductions last as long as their sessions expect and hold speech:
+// loud phrases and pauses over a quiet bed, not a steady sound or silence.
+TEST(SpeechRecordings, LastTheirTimeAndHoldPhrasesOverABed) {
+  struct Recording {
+    const char* name;
+    double minSeconds, maxSeconds;
+  };
+  for (const Recording& r : {Recording{"Sounds\\light trance.wav", 180, 300},
+                             Recording{"Sounds\\Enter_to_Trance.wav", 300, 480},
+                             Recording{"Sounds\\Quit_of_Trance.wav", 60, 120}}) {
+    SCOPED_TRACE(r.name);
+    SF_INFO info{};
+    SNDFILE* f = sf_open(ResolveResource(AppDir(), r.name).string().c_str(), SFM_READ, &info);
+    ASSERT_NE(f, nullptr) << sf_strerror(nullptr);
+    std::vector<float> raw(static_cast<size_t>(info.frames) * size_t(info.channels));
+    sf_readf_float(f, raw.data(), info.frames);
+    sf_close(f);
+    const double seconds = double(info.frames) / info.samplerate;
+    EXPECT_GE(seconds, r.minSeconds);
+    EXPECT_LE(seconds, r.maxSeconds);
+    float peak = 0;
+    for (float v : raw) peak = std::max(peak, std::abs(v));
+    EXPECT_GT(peak, 0.45f) << "quieter than the other sounds";
+    EXPECT_LT(peak, 0.71f) << "louder than the other sounds";
+
+    // RMS of 1 s windows, leaving out the fades at both ends.
+    const size_t w = size_t(info.samplerate), ch = size_t(info.channels), edge = 10;
+    std::vector<double> rms;
+    for (size_t start = edge * w; start + (edge + 1) * w <= size_t(info.frames); start += w) {
+      double sum = 0;
+      for (size_t i = start * ch; i < (start + w) * ch; ++i) sum += double(raw[i]) * raw[i];
+      rms.push_back(std::sqrt(sum / double(w * ch)));
+    }
+    ASSERT_GE(rms.size(), 30u);
+    std::vector<double> sorted = rms;
+    std::sort(sorted.begin(), sorted.end());
+    const double bed = sorted[sorted.size() / 20];
+    EXPECT_GT(bed, 3e-4) << "digital silence between phrases: no bed under the voice";
+    const auto share = [&](auto pred) { return double(std::count_if(rms.begin(), rms.end(), pred)) / double(rms.size()); };
+    EXPECT_GE(share([&](double v) { return v > 4 * bed; }), 0.5) << "too little speech standing above the bed";
+    EXPECT_GE(share([&](double v) { return v < 2 * bed; }), 0.1) << "no pauses between phrases";
+  }
+}
+
+// Only the pendulum changes between frames: the backdrop along the sides,
+// the bottom and the top away from the mount is the same at both turning
+// points as at rest (so the object also never reaches an edge), and the
+// swing carries it as far left at one turning point as right at the other.
+TEST(PendulumFrames, BackdropStaysStillAndTheObjectSwingsSymmetrically) {
+  auto load = [](const std::string& object, const char* frame) {
+    const std::string name = "Textures\\Pendulum\\" + object + "\\" + frame;
+    QImage img(QString::fromStdString(ResolveResource(AppDir(), name).string()));
+    return img.convertToFormat(QImage::Format_RGB32);
+  };
+  auto channelDiff = [](QRgb a, QRgb b) {
+    return std::abs(qRed(a) - qRed(b)) + std::abs(qGreen(a) - qGreen(b)) + std::abs(qBlue(a) - qBlue(b));
+  };
+  // A block differs when it does on average or in any one pixel beyond JPEG noise.
+  auto blockDiffers = [&](const QImage& a, const QImage& b, const QRect& r) {
+    double sum = 0;
+    int worst = 0;
+    for (int y = r.top(); y <= r.bottom(); ++y)
+      for (int x = r.left(); x <= r.right(); ++x) {
+        const int d = channelDiff(a.pixel(x, y), b.pixel(x, y));
+        sum += d;
+        worst = std::max(worst, d);
+      }
+    return sum / (3.0 * r.width() * r.height()) >= 3.0 || worst > 24;
+  };
+  // Mean x of the pixels that clearly differ from the frame at rest.
+  auto movedX = [&](const QImage& a, const QImage& rest) {
+    double sum = 0;
+    long count = 0;
+    for (int y = 0; y < a.height(); ++y)
+      for (int x = 0; x < a.width(); ++x)
+        if (channelDiff(a.pixel(x, y), rest.pixel(x, y)) > 40) {
+          sum += x;
+          ++count;
+        }
+    return count > 2000 ? sum / double(count) : -1.0;
+  };
+
+  std::vector<QRect> edges;
+  for (int i = 0; i < 768; i += 32) {
+    edges.emplace_back(0, i, 32, 32);
+    edges.emplace_back(1024 - 32, i, 32, 32);
+  }
+  for (int i = 0; i < 1024; i += 32) {
+    edges.emplace_back(i, 768 - 32, 32, 32);
+    if (i + 32 <= 384 || i >= 640) edges.emplace_back(i, 0, 32, 32);
+  }
+
+  for (const std::string object : {"Pocket_watch", "Chromed_ball", "Mirrors_of_Kordo"}) {
+    SCOPED_TRACE(object);
+    const QImage left = load(object, "-050.jpg"), rest = load(object, "000.jpg"), right = load(object, "050.jpg");
+    for (const QImage* img : {&left, &rest, &right}) {
+      ASSERT_EQ(img->width(), 1024);
+      ASSERT_EQ(img->height(), 768);
+    }
+    for (const QRect& r : edges) {
+      EXPECT_FALSE(blockDiffers(left, rest, r)) << "frame -50 at " << r.x() << "," << r.y();
+      EXPECT_FALSE(blockDiffers(right, rest, r)) << "frame 50 at " << r.x() << "," << r.y();
+    }
+    const double l = movedX(left, rest), r = movedX(right, rest);
+    ASSERT_GE(l, 0) << "frame -50 hardly differs from frame 0";
+    ASSERT_GE(r, 0) << "frame 50 hardly differs from frame 0";
+    EXPECT_LT(l, 512 - 60);
+    EXPECT_GT(r, 512 + 60);
+    EXPECT_NEAR(512 - l, r - 512, 30) << "left " << l << ", right " << r;
+  }
+}
+
 }  // namespace

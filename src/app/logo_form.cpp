@@ -7,9 +7,15 @@
 #include <QSystemTrayIcon>
 
 #include "app/intro_overlays.h"
+#include "mainpanel/gen_block_form.h"
+#include "panels/gipn_form.h"
+#include "panels/puls_form.h"
+#include "sessions/pendulum_form.h"
+#include "sessions/text_form.h"
 #include "shell/image_control.h"
 #include "shell/ini_file.h"
 #include "shell/platform.h"
+#include "shell/sound/sound_system.h"
 #include "shell/toggles.h"
 
 bool HasDebugModeOption(const QStringList& arguments) {
@@ -124,7 +130,47 @@ void TLogoForm::Image1MouseMove() {
   if (!Image3->isHidden()) Image3->hide();
 }
 
-void TLogoForm::TrayCallback() { forms_.ctx.platform.RestoreApp(); }
+void TLogoForm::TrayCallback() {
+  TPendulumForm* pendulum = forms_.PendulumForm;
+  TTextForm* text = forms_.TextForm;
+  if (!pendulum || !text) return;  // not every window exists yet
+  Platform& platform = forms_.ctx.platform;
+  const TGenBlockForm& gen = *forms_.GenBlockForm;
+  MediaPlayer& induction = forms_.GipnForm->Mp1;
+  if (pendulum->DXDraw1->Initialized()) {
+    // A pendulum phase: it goes on where it stopped.
+    pendulum->Timer1.start();
+    if (!induction.FileName().isEmpty() && induction.IsOpen()) induction.Pause();
+    platform.RestoreApp();
+    pendulum->Minimised = false;
+    pendulum->DXDraw1->Initialize();
+    pendulum->showFullScreen();
+    pendulum->raise();
+    pendulum->activateWindow();
+    return;
+  }
+  // Only a text session that was minimised comes back; one that ended or was
+  // stopped stays as it is.
+  if (text->SessionTime <= 0 || !text->Minimised) {
+    platform.RestoreApp();
+    return;
+  }
+  text->DXDraw1->Initialize();
+  text->TextTimer.start();
+  if (!gen.ModeOff() && gen.check[2]->Tag == 1) text->LampTimer.start();
+  if (gen.check[3]->Tag == 1) text->MarkTimer.start();
+  if (gen.check[4]->Tag == 1) text->PsychoTimer.start();
+  text->Time.start();
+  text->PausePic = LoadPicture(forms_.ctx, "Textures\\pause.png");
+  MediaPlayer& pulse = forms_.PulsForm->Mp1;
+  if (!gen.ModeOff() && gen.check[1]->Tag == 1 && !pulse.FileName().isEmpty() && pulse.IsOpen()) pulse.Play();
+  text->Minimised = false;
+  platform.RestoreApp();
+  text->showFullScreen();
+  text->DXDraw1->SetTimerEnabled(true);
+  text->raise();
+  text->activateWindow();
+}
 
 void TLogoForm::closeEvent(QCloseEvent* e) {
   Closed = true;

@@ -2,6 +2,7 @@
 #include "mainpanel/gen_block_form.h"
 
 #include "panels/timer_form.h"
+#include "sessions/pendulum_form.h"
 #include "sessions/text_form.h"
 #include "shell/platform.h"
 
@@ -63,6 +64,8 @@ void TGenBlockForm::button5Click() {
     // No pendulum: the text session at once.
     forms_.TextForm->PrepareSurface();
     forms_.TextForm->StartTextSession();
+  } else {
+    forms_.PendulumForm->StartPhase();
   }
 }
 

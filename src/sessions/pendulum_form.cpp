@@ -1,16 +1,259 @@
 #include "sessions/pendulum_form.h"
 
+#include <QKeyEvent>
+#include <QPainter>
+
+#include <cstdlib>
+
+#include "app/logo_form.h"
 #include "app/restore_options.h"
+#include "mainpanel/gen_block_form.h"
+#include "panels/gipn_form.h"
+#include "sessions/text_form.h"
+#include "sessions/text_rules.h"
+#include "shell/platform.h"
+#include "shell/sound/sound_system.h"
+
+namespace {
+constexpr long long kLongestPhase = 1200000;  // 20 minutes
+}  // namespace
+
+QString FrameFileName(int n) {
+  return QStringLiteral("%1%2.jpg").arg(n < 0 ? QStringLiteral("-") : QString()).arg(std::abs(n), 3, 10, QLatin1Char('0'));
+}
+
+int DampedAmplitude(long long pendulumTimeMs) {
+  return 50 - static_cast<int>(RoundHalfEven(static_cast<double>(pendulumTimeMs) * 50 / kLongestPhase));
+}
+
+int DampedInterval(long long pendulumTimeMs, int frameIndex, int amplitude) {
+  const double factor = 15 + static_cast<double>(pendulumTimeMs) * 10 / kLongestPhase;
+  return static_cast<int>(RoundHalfEven(factor * (std::abs(frameIndex) + 50 - amplitude) / 41));
+}
 
 TPendulumForm::TPendulumForm(Forms& forms)
-    : QWidget(nullptr, Qt::Window | Qt::FramelessWindowHint), forms_(forms) {
+    : QWidget(nullptr, Qt::Window | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint), forms_(forms) {
   setObjectName(QStringLiteral("PendulumForm"));
-  setWindowTitle(QStringLiteral("Orvanta"));
+  setWindowTitle(QStringLiteral("Маятник"));
+  QPalette black = palette();
+  black.setColor(QPalette::Window, Qt::black);
+  setPalette(black);
+  setAutoFillBackground(true);
+  setFocusPolicy(Qt::StrongFocus);
+
+  Platform& platform = forms.ctx.platform;
+  DXDraw1 = new SessionSurface(this);
+  DXDraw1->SetTimerInterval(0);
+  DXDraw1->OnTimer = [this, &platform] { Guard(platform, [this] { DXTimer1Timer(); }); };
+  DXDraw1->OnInitialize = [this, &platform] { Guard(platform, [this] { DXDraw1Initialize(); }); };
+  DXDraw1->OnFinalize = [this, &platform] { Guard(platform, [this] { DXDraw1Finalize(); }); };
+  DXDraw1->OnMouseDown = [this, &platform](Qt::MouseButton b, int x, int y) {
+    Guard(platform, [&] { DXDraw1MouseDown(b, x, y); });
+  };
+  Timer1.setInterval(1000);
+  Timer1.setTimerType(Qt::PreciseTimer);
+  connect(&Timer1, &QTimer::timeout, this, [this, &platform] { Guard(platform, [this] { Timer1Timer(); }); });
 }
 
 void TPendulumForm::FormCreate() {
+  ClosePic = LoadPicture(forms_.ctx, "Textures\\close.png");
+  MinPic = LoadPicture(forms_.ctx, "Textures\\min.png");
+  StopPic = LoadPicture(forms_.ctx, "Textures\\stop.png");
+  Loading = true;
   PendulumObject = QStringLiteral("Pocket_watch");
   InductionTime = 180000;
+  FrameIndex = -50;
+  SwingAmplitude = 50;
+  PendulumTime = 1;
   DampedSwing = true;
+  FrameStep = 1;
   RestoreOptions(forms_);
+}
+
+void TPendulumForm::StartPhase() {
+  Cache.Reset();
+  DXDraw1->SetSurfaceSize(SessionSurface::kWidth, SessionSurface::kHeight);
+  raise();
+  setGeometry(forms_.ctx.platform.MonitorRect(forms_.GenBlockForm->geometry().center()));
+  Minimised = false;
+  DXDraw1->Initialize();
+  Loading = true;
+  FrameIndex = -50;
+  FrameStep = 1;
+  showFullScreen();
+  raise();
+  activateWindow();
+  setFocus();
+  DXDraw1->SetTimerEnabled(true);
+}
+
+bool TPendulumForm::EndTest() {
+  if (PendulumTime >= InductionTime || PendulumTime >= kLongestPhase) {
+    EndPendulumPhase();
+    return true;
+  }
+  return false;
+}
+
+void TPendulumForm::Turn() {
+  if (FrameIndex >= SwingAmplitude)
+    FrameStep = -1;
+  else if (FrameIndex <= -SwingAmplitude)
+    FrameStep = 1;
+}
+
+void TPendulumForm::DXTimer1Timer() {
+  if (!DXDraw1->CanDraw()) return;
+  if (DampedSwing) {
+    // Without a set length the damped swing runs its full 20 minutes.
+    if (InductionTime != -1 ? EndTest() : (PendulumTime >= kLongestPhase && (EndPendulumPhase(), true))) return;
+    SwingAmplitude = DampedAmplitude(PendulumTime);
+    Turn();
+    Step();
+    DXDraw1->SetTimerInterval(DampedInterval(PendulumTime, FrameIndex, SwingAmplitude));
+  } else if (InductionTime != -1) {
+    if (EndTest()) return;
+    Turn();
+    Step();
+  } else {
+    if (PendulumTime >= kLongestPhase) {
+      EndPendulumPhase();
+      return;
+    }
+    Turn();
+    Step();
+  }
+
+  if (!Cache.Has(FrameIndex)) {
+    const std::string file =
+        "Textures\\Pendulum\\" + PendulumObject.toStdString() + "\\" + FrameFileName(FrameIndex).toStdString();
+    Cache.Store(FrameIndex, LoadPicture(forms_.ctx, file));
+  }
+  Cache.Compose(FrameIndex, FramePicture);
+  if (FrameIndex > 48 || FrameStep == -1) Loading = false;
+
+  QPainter p(&FramePicture);
+  const int W = SessionSurface::kWidth, H = SessionSurface::kHeight;
+  if (Loading) {
+    p.fillRect(0, 0, W, H, Qt::black);
+    p.setPen(QPen(QColor(192, 192, 192), 3));
+    p.setBrush(QColor(128, 128, 128));
+    p.drawRect(QRect(QPoint(5, 2 * H / 3 - 5), QPoint((W - 10) * (FrameIndex + 50) / 100 + 5, 2 * H / 3 + 30)));
+    QFont font(QStringLiteral("Liberation Sans"));
+    font.setPixelSize(PointsToPixels(14));
+    p.setFont(font);
+    const QString text = QStringLiteral("ЗАГРУЗКА: %1%").arg(FrameIndex + 50);
+    const QFontMetrics m(font);
+    const QRect box(QPoint((W - m.horizontalAdvance(text)) / 2, 2 * H / 3), QSize(m.horizontalAdvance(text), m.height()));
+    p.fillRect(box, QColor(128, 128, 128));
+    p.setPen(Qt::black);
+    p.drawText(box.left(), box.top() + m.ascent(), text);
+  }
+  if (forms_.LogoForm->DebugMode) {
+    QFont font(QStringLiteral("Liberation Sans"));
+    font.setPixelSize(PointsToPixels(36));
+    p.setFont(font);
+    p.setPen(Qt::red);
+    const QFontMetrics m(font);
+    const QString fps = QStringLiteral("FPS: %1").arg(DXDraw1->FramesPerSecond());
+    p.drawText(10, 10 + m.ascent(), fps);
+    p.drawText(m.horizontalAdvance(fps) + 40, 10 + m.ascent(), QStringLiteral("Frame: %1").arg(FrameIndex));
+    p.drawText(10, 50 + m.ascent(), QStringLiteral("time gone: %1").arg(PendulumTime / 1000));
+    p.drawText(10, 90 + m.ascent(), QStringLiteral("amplitude: %1").arg(SwingAmplitude));
+  }
+  Platform& platform = forms_.ctx.platform;
+  const QPoint pointer = DXDraw1->ToSurface(platform.CursorPos());
+  if (pointer.x() < 100 && pointer.y() < 50) {
+    SampleFont clock = forms_.GenBlockForm->Label1Font;
+    clock.name = QStringLiteral("Times new roman");
+    clock.size = 18;
+    clock.style = {true, false, false, false};
+    const QFont f = clock.ToQFont();
+    p.setFont(f);
+    p.setPen(ColorFromStored(clock.color));
+    p.drawText(5, 3 + QFontMetrics(f).ascent(), platform.Now().time().toString(QStringLiteral("HH:mm:ss")));
+  }
+  if (pointer.x() > 889 && pointer.y() < 50) {
+    p.drawImage(939, 5, MinPic);
+    p.drawImage(979, 5, ClosePic);
+    p.drawImage(899, 5, StopPic);
+  }
+  p.end();
+  DXDraw1->Present(FramePicture);
+}
+
+void TPendulumForm::Timer1Timer() {
+  PendulumTime += 1000;
+  TGipnForm& gipn = *forms_.GipnForm;
+  const auto play = [&](const char* relative) {
+    gipn.Mp1.SetFileName(QString::fromStdString(ResourcePath(forms_.ctx, relative).string()));
+    gipn.Mp1.Open();
+    gipn.Mp1.Play();
+  };
+  if (PendulumTime > 60000 && gipn.Mp1.FileName().isEmpty() && gipn.HypnosisOn && !gipn.RelaxSwitch) {
+    play("Sounds\\light trance.wav");
+    return;
+  }
+  if (PendulumTime > 230000 && gipn.Mp1.FileName().isEmpty() && gipn.HypnosisOn && gipn.RelaxSwitch)
+    play("Sounds\\Enter_to_Trance.wav");
+}
+
+void TPendulumForm::EndPendulumPhase() {
+  PendulumTime = 0;
+  Loading = true;
+  DXDraw1->SetTimerEnabled(false);
+  DXDraw1->Finalize();
+  Cache.Clear();
+  hide();
+  forms_.TextForm->PrepareSurface();
+  forms_.TextForm->StartTextSession();
+}
+
+void TPendulumForm::Minimise() {
+  Timer1.stop();
+  Minimised = true;
+  forms_.ctx.platform.MinimizeApp();
+  MediaPlayer& player = forms_.GipnForm->Mp1;
+  if (!player.FileName().isEmpty() && player.IsOpen()) player.PauseOnly();
+}
+
+void TPendulumForm::FormKeyDown(int key) {
+  if (key != 27) return;
+  if (forms_.LogoForm->DebugMode) forms_.LogoForm->close();
+  Minimise();
+}
+
+void TPendulumForm::keyPressEvent(QKeyEvent* e) {
+  if (e->key() == Qt::Key_Escape) Guard(forms_.ctx.platform, [this] { FormKeyDown(27); });
+}
+
+void TPendulumForm::DXDraw1MouseDown(Qt::MouseButton, int x, int y) {
+  if (y < 5 || y > 45) return;
+  if (x >= 929 && x <= 974) {
+    Minimise();
+  } else if (x >= 979 && x <= 1019) {
+    forms_.LogoForm->close();
+  } else if (x >= 899 && x <= 929) {
+    MediaPlayer& player = forms_.GipnForm->Mp1;
+    const bool held = !player.FileName().isEmpty();
+    Timer1.stop();
+    DXDraw1->Finalize();
+    DXDraw1->SetTimerEnabled(false);
+    hide();
+    Cache.Clear();
+    if (held && player.IsOpen()) player.Stop();
+  }
+}
+
+void TPendulumForm::DXDraw1Initialize() {
+  FramePicture = QImage(SessionSurface::kWidth, SessionSurface::kHeight, QImage::Format_RGB32);
+  FramePicture.fill(Qt::black);
+  Timer1.start();
+  forms_.ctx.platform.SetCursorPos(DXDraw1->ToGlobal({SessionSurface::kWidth, SessionSurface::kHeight}));
+}
+
+void TPendulumForm::DXDraw1Finalize() {
+  Timer1.stop();
+  // The recording that is playing goes on into the text session.
+  forms_.GipnForm->Mp1.SetFileName(QString());
 }

@@ -1,21 +1,62 @@
 #pragma once
 
+#include <QImage>
 #include <QString>
+#include <QTimer>
 #include <QWidget>
 
 #include "app/forms.h"
+#include "sessions/frame_cache.h"
+#include "sessions/session_surface.h"
 
-// The full-screen pendulum session.
+// The full-screen pendulum session: an object swinging from 101 still
+// frames, before the text session.
 class TPendulumForm : public QWidget, public FormLife {
   Q_OBJECT
  public:
   explicit TPendulumForm(Forms& forms);
   void FormCreate() override;
 
+  // The start command's set-up of the phase.
+  void StartPhase();
+  void DXTimer1Timer();
+  void Timer1Timer();
+  void EndPendulumPhase();
+  void FormKeyDown(int key);
+  void DXDraw1MouseDown(Qt::MouseButton button, int x, int y);
+  void DXDraw1Initialize();
+  void DXDraw1Finalize();
+
+  SessionSurface* DXDraw1 = nullptr;
+  QTimer Timer1;
+  FrameCache Cache;  // the frame pictures, loaded as each frame first comes due
+
   QString PendulumObject = QStringLiteral("Pocket_watch");
-  int InductionTime = 180000;  // ms; -1 swings without end
+  int InductionTime = 180000;  // ms; -1 swings without a set length
   bool DampedSwing = true;
+  int FrameIndex = -50;
+  int FrameStep = 1;
+  int SwingAmplitude = 50;
+  bool Loading = true;
+  long long PendulumTime = 1;
+  bool Minimised = false;  // by Esc or the minimise button, until the tray brings it back
+
+  QImage ClosePic, MinPic, StopPic;
+  QImage FramePicture;
+
+ protected:
+  void keyPressEvent(QKeyEvent* e) override;
 
  private:
+  bool EndTest();
+  void Turn();
+  void Step() { FrameIndex += FrameStep; }
+  void Minimise();
   Forms& forms_;
 };
+
+// "-007.jpg" for frame -7, "012.jpg" for 12.
+QString FrameFileName(int n);
+// The damped rule at a phase time: the turning frame and the frame interval at a frame.
+int DampedAmplitude(long long pendulumTimeMs);
+int DampedInterval(long long pendulumTimeMs, int frameIndex, int amplitude);

@@ -105,6 +105,7 @@ void TTextForm::StartTextSession() {
   TGenBlockForm& gen = *forms_.GenBlockForm;
   Platform& platform = forms_.ctx.platform;
   SessionTime = 0;
+  Minimised = false;
   platform.SetCursorPos(DXDraw1->ToGlobal({SessionSurface::kWidth, SessionSurface::kHeight}));
 
   if (gen.AutoDrift())
@@ -260,6 +261,7 @@ void TTextForm::PsychoTimerTimer() {
 void TTextForm::TimeTimer() {
   SessionTime += 1000;
   if (SessionTime < SessionLength()) return;
+  Minimised = false;
   DXDraw1->Finalize();
   hide();
   TGipnForm& gipn = *forms_.GipnForm;
@@ -286,6 +288,7 @@ void TTextForm::FormKeyDown(int key) {
   // In debug mode Esc ends the program once this handler is done.
   if (forms_.LogoForm->DebugMode) forms_.LogoForm->close();
   StopEffects();
+  Minimised = true;
   forms_.ctx.platform.MinimizeApp();
 }
 
@@ -298,6 +301,7 @@ void TTextForm::DXDraw1MouseDown(Qt::MouseButton, int x, int y) {
   const SessionButtonHits hit = HitSessionButtons(x, y);
   if (hit.minimise) {
     StopEffects();
+    Minimised = true;
     forms_.ctx.platform.MinimizeApp();
   } else if (hit.close) {
     forms_.LogoForm->close();
@@ -326,6 +330,7 @@ void TTextForm::DXDraw1MouseDown(Qt::MouseButton, int x, int y) {
   }
   if (hit.stop) {
     StopEffects();
+    Minimised = false;
     DXDraw1->Finalize();
     hide();
   }

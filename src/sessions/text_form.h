@@ -63,6 +63,7 @@ class TTextForm : public QWidget, public FormLife {
   bool PsychoPhase = false;
   int PsychoPicture = 0;
   bool FreqPanelShown = false;
+  bool Minimised = false;  // by Esc or the minimise button, until the tray brings it back
   QImage FramePicture;
 
   // Loaded at creation.

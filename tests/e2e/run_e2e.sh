@@ -152,9 +152,46 @@ run_session_case() {
   echo "ok [session]"
 }
 
+# The pocket watch for a minute: the loading screen, the swinging watch, then
+# the text session takes over.
+run_pendulum_case() {
+  local work; work="$(mktemp -d)"
+  cp -r "$APPDIR" "$work/app"
+  printf '[OPTIONS]\nOsciTimeType=1\nRadio6=1\n[MUSAMBIENT]\nMusamb=0\n' >"$work/app/Config.ini"
+  e2e_start_x 1280x1024
+  SDL_AUDIODRIVER=dummy "$work/app/orvanta" -debugmode >"$work/log" 2>&1 &
+  local pid=$!
+  e2e_wait_window "Orvanta v2.0 - SP1" 20 >/dev/null || fail "[pendulum] main panel never appeared"
+  sleep 5.5
+  xdotool mousemove $((568 + 266)) 805 click 1                 # start
+  local started=$SECONDS
+  sleep 0.4
+  e2e_shot "$SHOTS/pendulum-loading.png"
+  e2e_wait_window "Маятник" 5 >/dev/null || fail "[pendulum] no pendulum window"
+  sleep 4
+  e2e_shot "$SHOTS/pendulum-swing.png"
+  sleep 0.35
+  e2e_shot "$SHOTS/pendulum-swing2.png"
+  # The watch moves between the two pictures.
+  local moved; moved="$(compare -metric AE "$SHOTS/pendulum-swing.png" "$SHOTS/pendulum-swing2.png" null: 2>&1 || true)"
+  [ "${moved%% *}" -gt 1000 ] 2>/dev/null || fail "[pendulum] nothing moved ($moved pixels)"
+  e2e_wait_window "Сеанс" 80 >/dev/null || { e2e_shot "$SHOTS/pendulum-failed.png"; fail "[pendulum] no text session"; }
+  local took=$((SECONDS - started))
+  [ "$took" -ge 55 ] || fail "[pendulum] handed over after ${took} s"
+  xdotool search --onlyvisible --name '^Маятник$' >/dev/null 2>&1 && fail "[pendulum] still shown with the text session"
+  sleep 1
+  e2e_shot "$SHOTS/pendulum-text.png"
+  kill -TERM "$pid"
+  e2e_wait_exit "$pid" 15 || true
+  e2e_stop_x
+  rm -rf "$work"
+  echo "ok [pendulum]"
+}
+
 run_sigterm_case
 run_options_case
 run_session_case
+run_pendulum_case
 run_case 1280x1024 "568,0 430x839" $((568 + 402 + 8)) $((10 + 8)) big
 # 1024 x 768 scales everything by 768/1024: the close button is at (301, 7), 12 x 12.
 run_case 1024x768 "568,0 322x629" $((568 + 301 + 6)) $((7 + 6)) small

@@ -15,3 +15,5 @@ void GenerateSwitchPanels(ContentSink& out);     // pulse, hypnosis, pendulum pa
 void GenerateCommandButtons(ContentSink& out);    // main panel's picture keys, emblem, arrow keys
 void GenerateSessionArt(ContentSink& out);        // full-screen session: keys, tall lamps, contrast pictures, marks
 void GenerateReadingTexts(ContentSink& out);    // the built-in texts, turned into the Cyrillic code page
+void GeneratePendulumFrames(ContentSink& out);   // the pendulum session's swinging objects, 101 frames each
+void GenerateSpeech(ContentSink& out);          // spoken inductions over a soft chord

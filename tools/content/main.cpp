@@ -43,6 +43,8 @@ int main(int argc, char** argv) {
       {"command buttons", GenerateCommandButtons},
       {"session art", GenerateSessionArt},
       {"reading texts", GenerateReadingTexts},
+      {"speech", GenerateSpeech},
+      {"pendulum frames", GeneratePendulumFrames},
   };
   ContentSink sink(appDir);
   sink.contentDir = contentDir;

@@ -37,7 +37,22 @@ void ContentSink::Picture(const std::string& name, const QImage& img, const std:
   written_.push_back((listedAs.empty() ? name : listedAs) + " " + std::to_string(img.width()) + "x" + std::to_string(img.height()));
 }
 
-void ContentSink::Sound(const std::string& name, const std::vector<float>& samples, int channels) {
+void ContentSink::Jpeg(const std::string& name, const QImage& img, int quality, const std::string& listedAs) {
+  const auto path = PathOf(name);
+  std::error_code ec;
+  std::filesystem::create_directories(path.parent_path(), ec);
+  if (ec) throw std::runtime_error("Cannot create folder " + path.parent_path().string() + ": " + ec.message());
+  QImageWriter writer(QString::fromStdString(path.string()), "jpeg");
+  writer.setQuality(quality);
+  // A grey or alpha format would not come out as three-channel RGB.
+  const QImage rgb = img.format() == QImage::Format_RGB32 ? img : img.convertToFormat(QImage::Format_RGB32);
+  if (!writer.write(rgb))
+    throw std::runtime_error("Cannot write " + path.string() + ": " + writer.errorString().toStdString());
+  written_.push_back((listedAs.empty() ? name : listedAs) + " " + std::to_string(img.width()) + "x" + std::to_string(img.height()));
+}
+
+void ContentSink::Sound(const std::string& name, const std::vector<float>& samples, int channels,
+                        const std::string& listedAs) {
   const auto path = PathOf(name);
   std::error_code ec;
   std::filesystem::create_directories(path.parent_path(), ec);
@@ -56,7 +71,7 @@ void ContentSink::Sound(const std::string& name, const std::vector<float>& sampl
   const sf_count_t wrote = sf_writef_short(f, pcm.data(), frames);
   const int closed = sf_close(f);
   if (wrote != frames || closed != 0) throw std::runtime_error("Cannot write " + path.string() + ": short write");
-  written_.push_back(name + " wav");
+  written_.push_back((listedAs.empty() ? name : listedAs) + " wav");
 }
 
 void ContentSink::Bytes(const std::string& name, const std::string& bytes, const std::string& kind) {

@@ -18,8 +18,11 @@ class ContentSink {
   // `listedAs` is the program's spelling when it differs from the folder's
   // case on disk (the program finds files without regard to case).
   void Picture(const std::string& name, const QImage& img, const std::string& listedAs = {});
+  // The same as an RGB JPEG of the given quality (0..100).
+  void Jpeg(const std::string& name, const QImage& img, int quality, const std::string& listedAs = {});
   // Interleaved samples in -1..1 at 44100 Hz, written as 16-bit PCM.
-  void Sound(const std::string& name, const std::vector<float>& samples, int channels);
+  void Sound(const std::string& name, const std::vector<float>& samples, int channels,
+             const std::string& listedAs = {});
   // A file written as it is; `kind` is its word in the resource list.
   void Bytes(const std::string& name, const std::string& bytes, const std::string& kind);
 

@@ -1,0 +1,46 @@
+#pragma once
+
+#include <QImage>
+
+#include <cstdint>
+#include <vector>
+
+// The pendulum's frames, kept small: the frames of one object share their
+// background, so the first frame stored is kept whole and every other one only
+// as the runs of pixels, row by row, in which it differs from that first one.
+// Building a frame back is a copy of the first and of those runs, so a cached
+// frame costs no more than a plain copy.
+class FrameCache {
+ public:
+  static constexpr int kFirst = -50;
+  static constexpr int kLast = 50;
+
+  // 101 empty slots, -50 to 50; frees what was held.
+  void Reset();
+  // No slots at all, nothing held.
+  void Clear();
+  bool HasSlots() const { return !slots_.empty(); }
+  bool Has(int n) const;
+  // Keeps frame n. A picture of another size is taken as drawn at (0, 0) on black.
+  void Store(int n, const QImage& frame);
+  // Writes frame n (which must be held) into `into`, a 1024 x 768 RGB32 picture.
+  void Compose(int n, QImage& into) const;
+  // Memory held by the pixels.
+  std::size_t Bytes() const;
+
+  static constexpr int kWidth = 1024;
+  static constexpr int kHeight = 768;
+
+ private:
+  struct Run {
+    std::uint16_t y, x, length;
+    std::uint32_t offset;  // into the slot's pixels
+  };
+  struct Slot {
+    bool held = false;
+    std::vector<Run> runs;
+    std::vector<std::uint32_t> pixels;
+  };
+  QImage base_;
+  std::vector<Slot> slots_;
+};

@@ -1,0 +1,297 @@
+// The pendulum session, its frame cache, the induction recordings, the
+// hypnosis panel's end-of-play check and the tray's resume of a session.
+#include <QPainter>
+#include <QTest>
+#include <gtest/gtest.h>
+
+#include "app/logo_form.h"
+#include "panels/gipn_form.h"
+#include "panels/puls_form.h"
+#include "sessions/frame_cache.h"
+#include "sessions/pendulum_form.h"
+#include "sessions/text_form.h"
+#include "support/program_fixture.h"
+
+namespace {
+
+TEST(PendulumRules, FrameNamesAndTheDampedSwing) {
+  const std::pair<int, const char*> names[] = {{-7, "-007.jpg"}, {12, "012.jpg"}, {0, "000.jpg"}, {-50, "-050.jpg"},
+                                               {50, "050.jpg"}};
+  for (const auto& [n, name] : names) EXPECT_EQ(FrameFileName(n), name) << n;
+  struct Case {
+    long long time;
+    int amplitude, frame, interval;
+  };
+  const Case cases[] = {{0, 50, 0, 0}, {0, 50, 50, 18}, {600000, 25, 0, 12}, {600000, 25, 25, 24},
+                        {179001, 43, 43, 20}, {1200000, 0, 0, 30}};
+  for (const Case& c : cases) {
+    EXPECT_EQ(DampedAmplitude(c.time), c.amplitude) << c.time;
+    EXPECT_EQ(DampedInterval(c.time, c.frame, c.amplitude), c.interval) << c.time << " frame " << c.frame;
+  }
+}
+
+TEST(FrameCache, FramesComeBackExactlyAndSmall) {
+  // A shared background and an object that moves from frame to frame.
+  QImage background(1024, 768, QImage::Format_RGB32);
+  for (int y = 0; y < 768; ++y)
+    for (int x = 0; x < 1024; ++x) background.setPixel(x, y, qRgb(x % 251, y % 241, (x ^ y) & 0xFF));
+  const auto frame = [&](int n) {
+    QImage f = background;
+    QPainter p(&f);
+    p.setBrush(QColor(200, 180, 40));
+    p.setPen(Qt::NoPen);
+    p.drawEllipse(QPoint(512 + n * 6, 500), 90, 90);
+    p.drawRect(510 + n * 3, 0, 4, 500);
+    return f;
+  };
+  FrameCache cache;
+  cache.Reset();
+  EXPECT_FALSE(cache.Has(0));
+  for (int n = -50; n <= 50; ++n) cache.Store(n, frame(n));
+  QImage out;
+  for (int n : {-50, -1, 0, 37, 50}) {
+    cache.Compose(n, out);
+    EXPECT_EQ(out, frame(n)) << n;
+  }
+  const std::size_t full = 101u * 1024 * 768 * 4;
+  EXPECT_LT(cache.Bytes(), full / 10);
+  // A picture of another size is drawn at the top-left on black.
+  cache.Store(3, QImage(10, 10, QImage::Format_RGB32));
+  cache.Compose(3, out);
+  EXPECT_EQ(out.pixel(500, 500), qRgb(0, 0, 0));
+  cache.Clear();
+  EXPECT_FALSE(cache.Has(-50));
+  EXPECT_EQ(cache.Bytes(), 0u);
+}
+
+class PendulumTest : public ProgramFixture {
+ protected:
+  using ProgramFixture::ProgramFixture;
+  void StartPendulum() {
+    gen.radio6Click();
+    gen.button5Click();
+  }
+  // Presses frames until `done` or a guard of n steps.
+  void Steps(int n) {
+    for (int i = 0; i < n; ++i) pendulum.DXTimer1Timer();
+  }
+  TPendulumForm& pendulum = *f.PendulumForm;
+  TTextForm& text = *f.TextForm;
+};
+
+TEST_F(PendulumTest, StartShowsTheLoadingScreenThenTheSwing) {
+  StartPendulum();
+  EXPECT_TRUE(pendulum.isVisible());
+  EXPECT_TRUE(pendulum.DXDraw1->Initialized());
+  EXPECT_TRUE(pendulum.Timer1.isActive());
+  EXPECT_EQ(pendulum.FrameIndex, -50);
+  Steps(1);
+  EXPECT_EQ(pendulum.FrameIndex, -49);
+  EXPECT_TRUE(pendulum.Loading);
+  const QImage loading = pendulum.DXDraw1->Presented();
+  // The bar runs from x = 5 to 15 at one per cent, at two thirds of the height.
+  EXPECT_EQ(loading.pixel(10, 2 * 768 / 3 + 10), qRgb(128, 128, 128));
+  EXPECT_EQ(loading.pixel(40, 2 * 768 / 3 + 10), qRgb(0, 0, 0));
+  Steps(98);
+  EXPECT_EQ(pendulum.FrameIndex, 49);
+  EXPECT_FALSE(pendulum.Loading);
+  EXPECT_EQ(pendulum.DXDraw1->Presented(), LoadPicture(program.ctx, "Textures\\Pendulum\\Pocket_watch\\049.jpg")
+                                                 .convertToFormat(QImage::Format_RGB32));
+  Steps(2);
+  EXPECT_EQ(pendulum.FrameIndex, 49) << "turned at 50";
+  EXPECT_TRUE(platform.messages.empty());
+}
+
+TEST_F(PendulumTest, ThreeMinutePhaseHandsOverToTheTextSession) {
+  gen.radio7Click();
+  gen.button5Click();
+  ASSERT_EQ(pendulum.InductionTime, 180000);
+  pendulum.PendulumTime = 179001;
+  Steps(3);
+  EXPECT_EQ(pendulum.SwingAmplitude, 43);
+  EXPECT_TRUE(pendulum.isVisible());
+  pendulum.Timer1Timer();
+  Steps(1);
+  EXPECT_FALSE(pendulum.isVisible());
+  EXPECT_FALSE(pendulum.DXDraw1->Initialized());
+  EXPECT_EQ(pendulum.PendulumTime, 0);
+  EXPECT_FALSE(pendulum.Cache.HasSlots());
+  EXPECT_TRUE(text.isVisible());
+  EXPECT_TRUE(text.Time.isActive());
+}
+
+TEST_F(PendulumTest, SteadyUnlimitedSwingEndsAtTwentyMinutes) {
+  StartPendulum();
+  pendulum.DampedSwing = false;
+  pendulum.InductionTime = -1;
+  pendulum.PendulumTime = 1199999;
+  Steps(5);
+  EXPECT_TRUE(pendulum.isVisible());
+  EXPECT_EQ(pendulum.DXDraw1->TimerInterval(), 0) << "the steady swing keeps its pace";
+  pendulum.PendulumTime = 1200000;
+  Steps(1);
+  EXPECT_FALSE(pendulum.isVisible());
+  EXPECT_TRUE(text.isVisible());
+}
+
+TEST_F(PendulumTest, StopKeepsThePhaseTimeForTheNextStart) {
+  StartPendulum();
+  for (int i = 0; i < 100; ++i) pendulum.Timer1Timer();
+  EXPECT_EQ(pendulum.PendulumTime, 100001);
+  pendulum.DXDraw1MouseDown(Qt::LeftButton, 910, 20);
+  EXPECT_FALSE(pendulum.isVisible());
+  EXPECT_FALSE(pendulum.Timer1.isActive());
+  EXPECT_FALSE(pendulum.Cache.HasSlots());
+  StartPendulum();
+  EXPECT_EQ(pendulum.PendulumTime, 100001);
+  EXPECT_EQ(pendulum.FrameIndex, -50);
+  EXPECT_TRUE(pendulum.Loading);
+}
+
+TEST_F(PendulumTest, InductionRecordingsStartOnceAtTheirMoments) {
+  struct Case {
+    bool deep;
+    int tickOfStart;  // Timer1 ticks after start-up, PendulumTime starting at 1
+    const char* file;
+  };
+  const Case cases[] = {{false, 60, "Sounds\\light trance.wav"}, {true, 230, "Sounds\\Enter_to_Trance.wav"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.file);
+    TGipnForm& gipn = *f.GipnForm;
+    gipn.HypnosisOn = true;
+    gipn.RelaxSwitch = c.deep;
+    gipn.Mp1.SetFileName({});
+    pendulum.PendulumTime = 1;
+    for (int tick = 1; tick < c.tickOfStart; ++tick) Guard(platform, [&] { pendulum.Timer1Timer(); });
+    EXPECT_TRUE(gipn.Mp1.FileName().isEmpty());
+    Guard(platform, [&] { pendulum.Timer1Timer(); });
+    const QString want = QString::fromStdString(ResourcePath(program.ctx, c.file).string());
+    EXPECT_EQ(gipn.Mp1.FileName(), want);
+    // Held: never again while the name is set.
+    gipn.Mp1.SetFileName(QStringLiteral("other"));
+    for (int i = 0; i < 400; ++i) pendulum.Timer1Timer();
+    EXPECT_EQ(gipn.Mp1.FileName(), "other");
+  }
+}
+
+TEST_F(PendulumTest, MissingFramesAreReportedAndTheSwingGoesOn) {
+  StartPendulum();
+  pendulum.PendulumObject = QStringLiteral("No_such_object");
+  for (int i = 0; i < 3; ++i) Guard(platform, [&] { pendulum.DXTimer1Timer(); });
+  EXPECT_EQ(platform.messages.size(), 3u);
+  EXPECT_TRUE(platform.messages[0].startsWith("Cannot open file"));
+  EXPECT_EQ(pendulum.FrameIndex, -47);
+}
+
+// ---------------------------------------------------------------- hypnosis end check
+
+TEST_F(PendulumTest, DeepHypnosisSessionSwitchesOffAfterTheClosingRecording) {
+  struct Case {
+    bool timeRunning, deep, reached, shutDown;
+    int powerOffs;
+  };
+  const Case cases[] = {{false, true, true, true, 1},  {true, true, true, true, 0}, {false, false, true, true, 0},
+                        {false, true, false, true, 0}, {false, true, true, false, 0}};
+  TGipnForm& gipn = *f.GipnForm;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.timeRunning << c.deep << c.reached << c.shutDown);
+    platform.powerOffs = 0;
+    gen.SetLabel2(QStringLiteral("01"));
+    text.SessionTime = c.reached ? 60000 : 59000;
+    c.timeRunning ? text.Time.start() : text.Time.stop();
+    gipn.RelaxSwitch = c.deep;
+    gen.check[5]->Tag = c.shutDown ? 1 : 0;
+    // A short recording played to its end.
+    gipn.Mp1.SetFileName(QString::fromStdString(ResourcePath(program.ctx, "sounds\\click0.wav").string()));
+    gipn.Mp1.Open();
+    gipn.Mp1.Play();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return gipn.Mp1.Position() >= gipn.Mp1.Length() - 1; }, 3000));
+    QTest::qWait(50);
+    EXPECT_EQ(platform.powerOffs, c.powerOffs);
+    // Cut short: never.
+    gipn.Mp1.Play();
+    gipn.Mp1.Stop();
+    QTest::qWait(50);
+    EXPECT_EQ(platform.powerOffs, c.powerOffs);
+  }
+  text.Time.stop();
+}
+
+// ---------------------------------------------------------------- tray
+
+TEST_F(PendulumTest, TrayResumesWhatWasMinimised) {
+  // Before any session: the application comes back, nothing starts.
+  f.LogoForm->TrayCallback();
+  EXPECT_EQ(platform.restored, 1);
+  EXPECT_FALSE(text.isVisible());
+
+  // A minimised pendulum phase comes back where it was.
+  StartPendulum();
+  Steps(10);
+  pendulum.Timer1Timer();
+  const int frame = pendulum.FrameIndex;
+  const long long time = pendulum.PendulumTime;
+  pendulum.FormKeyDown(27);
+  EXPECT_FALSE(pendulum.Timer1.isActive());
+  EXPECT_EQ(platform.minimized, 1);
+  f.LogoForm->TrayCallback();
+  EXPECT_EQ(platform.restored, 2);
+  EXPECT_TRUE(pendulum.Timer1.isActive());
+  EXPECT_TRUE(pendulum.DXDraw1->Initialized());
+  EXPECT_EQ(pendulum.FrameIndex, frame);
+  EXPECT_EQ(pendulum.PendulumTime, time);
+  pendulum.DXDraw1MouseDown(Qt::LeftButton, 910, 20);  // stop
+}
+
+struct TextResume {
+  int mode;  // 1 automatic, 3 off
+  bool visual, audial;
+  bool lamp, pulse;
+};
+
+TEST_F(PendulumTest, TrayResumesAMinimisedTextSessionAsTheOptionsAllow) {
+  const TextResume cases[] = {{1, true, true, true, true}, {1, false, true, false, true}, {1, true, false, true, false},
+                              {3, true, true, false, false}};
+  for (const TextResume& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.mode << c.visual << c.audial);
+    gen.radio1Click();
+    gen.radio1Click();
+    if (c.mode == 3) gen.radio3Click();
+    gen.radio[9]->Tag = 1;
+    gen.check[1]->Tag = 1;
+    gen.check[2]->Tag = 1;
+    f.PulsForm->Mp1.Close();
+    f.PulsForm->Mp1.SetFileName({});
+    gen.button5Click();
+    text.TimeTimer();
+    QTest::keyClick(&text, Qt::Key_Escape);
+    ASSERT_TRUE(text.Minimised);
+    gen.check[2]->Tag = c.visual ? 1 : 0;
+    gen.check[1]->Tag = c.audial ? 1 : 0;
+    const int restored = platform.restored;
+    f.LogoForm->TrayCallback();
+    EXPECT_EQ(platform.restored, restored + 1);
+    EXPECT_TRUE(text.Time.isActive());
+    EXPECT_TRUE(text.TextTimer.isActive());
+    EXPECT_EQ(text.LampTimer.isActive(), c.lamp);
+    EXPECT_TRUE(text.DXDraw1->TimerEnabled());
+    EXPECT_EQ(text.SessionTime, 1000) << "the session goes on where it stopped";
+    EXPECT_EQ(text.PausePic, Picture("Textures\\pause.png"));
+    // The pulse player plays only where the options allow, and only a file it already has.
+    bool playing = false;
+    if (f.PulsForm->Mp1.IsOpen()) {
+      const qint64 at = f.PulsForm->Mp1.Position();
+      QTest::qWait(120);
+      playing = f.PulsForm->Mp1.Position() != at;
+    }
+    EXPECT_EQ(playing, c.pulse);
+    text.DXDraw1MouseDown(Qt::LeftButton, 920, 20);  // stop
+  }
+  // A session that was stopped is not resumed: the application just comes back.
+  const int restored = platform.restored;
+  f.LogoForm->TrayCallback();
+  EXPECT_EQ(platform.restored, restored + 1);
+  EXPECT_FALSE(text.Time.isActive());
+}
+
+}  // namespace
