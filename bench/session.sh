@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Figures of a running text session under Xvfb: frame composition and
 # presentation at two screen sizes, lamp timing, CPU use, and the pulse
-# train's beat intervals across file boundaries. Usage: bench/session.sh [build dir]
+# train's beat intervals across file boundaries, the pendulum's frame times and memory. Usage: bench/session.sh [build dir]
 set -euo pipefail
 BUILD="${1:-$(dirname "$0")/../build}"
 BIN="$BUILD/bench/session_bench"
@@ -12,6 +12,7 @@ for screen in 1280x1024 1920x1080; do
   if [ "$screen" = 1280x1024 ]; then
     SDL_AUDIODRIVER=dummy "$BIN" lamp 15
     SDL_AUDIODRIVER=dummy "$BIN" cpu 15
+    SDL_AUDIODRIVER=dummy "$BIN" pendulum
     ORVANTA_SURFACE=opengl SDL_AUDIODRIVER=dummy "$BIN" frames 10
     "$BIN" pulse 30
   fi

@@ -23,6 +23,7 @@
 #include "app/logo_form.h"
 #include "mainpanel/gen_block_form.h"
 #include "panels/puls_form.h"
+#include "sessions/pendulum_form.h"
 #include "sessions/text_form.h"
 #include "shell/qt_platform.h"
 #include "shell/sound/sound_system.h"
@@ -243,6 +244,46 @@ void Pulse(int seconds, bool gapless) {
   fs::remove(raw);
 }
 
+long RssKb() {
+  std::ifstream status("/proc/self/status");
+  std::string line;
+  while (std::getline(status, line))
+    if (line.rfind("VmRSS:", 0) == 0) return std::atol(line.c_str() + 6);
+  return 0;
+}
+
+// Frame time of the pendulum during the first sweep (each frame decoded and
+// kept) and from the cache, the cache's memory, and the whole process's.
+void Pendulum() {
+  Program program;
+  TGenBlockForm& gen = *program.forms.GenBlockForm;
+  TPendulumForm& pendulum = *program.forms.PendulumForm;
+  void (TGenBlockForm::*objects[])() = {&TGenBlockForm::radio6Click, &TGenBlockForm::radio7Click,
+                                        &TGenBlockForm::radio8Click};
+  for (auto choose : objects) {
+    (gen.*choose)();
+    gen.button5Click();
+    pendulum.DXDraw1->SetTimerEnabled(false);  // stepped by hand below
+    const long before = RssKb();
+    std::vector<double> first, cached;
+    for (int step = 0; step < 400; ++step) {
+      const bool known = pendulum.Cache.Has(pendulum.FrameIndex + pendulum.FrameStep);
+      const qint64 t0 = NowNs();
+      pendulum.DXTimer1Timer();
+      (known ? cached : first).push_back((NowNs() - t0) / 1e6);
+      QCoreApplication::processEvents();
+    }
+    std::printf("pendulum %s at %dx%d:\n", qPrintable(pendulum.PendulumObject), pendulum.width(), pendulum.height());
+    std::printf("  first sweep ms: median %.2f  p99 %.2f (%zu frames)\n", Percentile(first, 0.5),
+                Percentile(first, 0.99), first.size());
+    std::printf("  from the cache ms: median %.2f  p99 %.2f\n", Percentile(cached, 0.5), Percentile(cached, 0.99));
+    std::printf("  cache %.1f MB; process %.1f MB (%.1f MB more than before the phase)\n",
+                pendulum.Cache.Bytes() / 1048576.0, RssKb() / 1024.0, (RssKb() - before) / 1024.0);
+    pendulum.DXDraw1MouseDown(Qt::LeftButton, 910, 20);  // stop: the cache is freed
+    std::printf("  after the stop: cache %zu bytes\n", pendulum.Cache.Bytes());
+  }
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -252,6 +293,7 @@ int main(int argc, char** argv) {
   if (what == "frames") Frames(seconds);
   if (what == "lamp") Lamp(seconds);
   if (what == "cpu") Cpu(seconds);
+  if (what == "pendulum") Pendulum();
   if (what == "pulse") {
     Pulse(seconds, true);
     Pulse(seconds, false);

@@ -192,8 +192,9 @@ void SessionSurface::Schedule() {
     timer_.stop();
     return;
   }
-  // Interval 0 runs at the display's refresh: the presented frames set the pace.
-  timer_.start(interval_ > 0 ? interval_ : refreshMs_);
+  // A frame waits for the display's refresh, so no interval is shorter than
+  // one refresh: interval 0 runs once per presented frame.
+  timer_.start(std::max(interval_, refreshMs_));
 }
 
 void SessionSurface::RequestFrame() {
