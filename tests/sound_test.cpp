@@ -365,6 +365,17 @@ class SoundPlayers : public testing::Test {
     p.Open();
   }
 
+  // The sound system from here on writes what it mixes to `raw`.
+  void RecordToDisk(const fs::path& raw) {
+    sound_.reset();
+    const std::string saved = std::getenv("SDL_AUDIODRIVER");
+    setenv("SDL_AUDIODRIVER", "disk", 1);
+    setenv("SDL_DISKAUDIOFILE", raw.c_str(), 1);
+    sound_ = std::make_unique<SoundSystem>([] {});
+    setenv("SDL_AUDIODRIVER", saved.c_str(), 1);
+    unsetenv("SDL_DISKAUDIOFILE");
+  }
+
   static QTemporaryDir* dir_;
   int alerts_ = 0;
   std::unique_ptr<SoundSystem> sound_;
@@ -637,14 +648,8 @@ TEST_F(SoundPlayers, DeletedPlayerGetsNothing) {
 
 // The disk driver writes what the mixer produced: the tone, at the master gain.
 TEST_F(SoundPlayers, DiskDriverRecordsTheMixedTone) {
-  sound_.reset();
-  const std::string saved = std::getenv("SDL_AUDIODRIVER");
   const fs::path raw = File("out.raw");
-  setenv("SDL_AUDIODRIVER", "disk", 1);
-  setenv("SDL_DISKAUDIOFILE", raw.c_str(), 1);
-  sound_ = std::make_unique<SoundSystem>([] {});
-  setenv("SDL_AUDIODRIVER", saved.c_str(), 1);
-  unsetenv("SDL_DISKAUDIOFILE");
+  RecordToDisk(raw);
   ASSERT_EQ(sound_->DriverName(), "disk");
 
   const int v = LineVolumeForAmplitude(4);
@@ -683,14 +688,8 @@ TEST_F(SoundPlayers, DiskDriverRecordsTheMixedTone) {
 // A pulse train made of files that each start with a beat: played back to back
 // through the end-of-play loop, the beats must keep their spacing across the seams.
 TEST_F(SoundPlayers, SuccessorKeepsTheBeatAcrossFileEnds) {
-  sound_.reset();
-  const std::string saved = std::getenv("SDL_AUDIODRIVER");
   const fs::path raw = File("chain.raw");
-  setenv("SDL_AUDIODRIVER", "disk", 1);
-  setenv("SDL_DISKAUDIOFILE", raw.c_str(), 1);
-  sound_ = std::make_unique<SoundSystem>([] {});
-  setenv("SDL_AUDIODRIVER", saved.c_str(), 1);
-  unsetenv("SDL_DISKAUDIOFILE");
+  RecordToDisk(raw);
   ASSERT_EQ(sound_->DriverName(), "disk");
 
   // 0.25 s with a one-sample beat at its start and in its middle: 4 beats a second.
