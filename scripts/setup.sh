@@ -11,6 +11,7 @@ PACKAGES=(
   fonts-liberation2 fonts-dejavu-core
   xvfb xauth xdotool imagemagick x11-utils sox
   festival festvox-ru
+  desktop-file-utils appstream
 )
 
 orv_install_missing() {

@@ -466,15 +466,18 @@ QImage Hint() {
   return img;
 }
 
-QImage Icon() {
-  QImage img = Canvas(64, 64);
+// The same picture at any size: 64 is the program's own, the rest go to the desktop.
+QImage Icon(int size = 64) {
+  const double k = size / 64.0;
+  const QPointF c(31 * k, 31 * k);
+  QImage img = Canvas(size, size);
   QPainter p;
   Begin(p, img);
-  RoundBezel(p, QPointF(31, 31), 24, 30);
+  RoundBezel(p, c, 24 * k, 30 * k);
   p.end();
-  SpiralGlass(img, QPointF(31, 31), 24, QColor(255, 150, 40), 2.2, 0.4);
+  SpiralGlass(img, c, 24 * k, QColor(255, 150, 40), 2.2, 0.4);
   Begin(p, img);
-  RoundGlassGlare(p, QPointF(31, 31), 24);
+  RoundGlassGlare(p, c, 24 * k);
   p.end();
   return img;
 }
@@ -809,6 +812,9 @@ void GenerateShellArt(ContentSink& out) {
   out.Picture("Textures\\Logo\\debug.png", DebugLabel());
   out.Picture("Textures\\Logo\\hint.png", Hint());
   out.Picture("Textures\\icon.png", Icon());
+  // For the desktop's menus; installed beside, never read by the program.
+  for (int size : {16, 22, 24, 32, 48, 64, 128, 256})
+    out.Picture("desktop\\" + std::to_string(size) + "\\orvanta.png", Icon(size));
   out.Picture("Textures\\Gen\\board.png", Board());
   out.Picture("Textures\\Gen\\cover.png", Cover());
 }
