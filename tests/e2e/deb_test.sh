@@ -1,0 +1,55 @@
+#!/usr/bin/env bash
+# Builds the Debian package, unpacks it (never installs it) read-only, and runs
+# the unpacked program under Xvfb from a fresh home: it starts, keeps its
+# settings in $XDG_CONFIG_HOME/orvanta, and reads them back at the next start.
+set -euo pipefail
+BUILD="$1"
+HERE="$(cd "$(dirname "$0")" && pwd)"
+source "$HERE/lib.sh"
+fail() { echo "FAIL: $*" >&2; exit 1; }
+work="$(mktemp -d)"
+cleanup() { chmod -R u+w "$work" 2>/dev/null || true; rm -rf "$work"; e2e_stop_x 2>/dev/null || true; }
+trap cleanup EXIT
+
+cpack --config "$BUILD/CPackConfig.cmake" -G DEB -B "$work/pkg" >/dev/null
+deb="$(ls "$work"/pkg/*.deb)"
+[ "$(dpkg-deb -f "$deb" Version)" = "2.0" ] || fail "version $(dpkg-deb -f "$deb" Version)"
+depends="$(dpkg-deb -f "$deb" Depends)"
+for need in libqt6widgets6 libqt6dbus6 libsdl2-2.0-0 libsndfile1 fonts-liberation2; do
+  grep -q "$need" <<<"$depends" || fail "Depends lacks $need: $depends"
+done
+dpkg-deb -x "$deb" "$work/root"
+chmod -R a-w "$work/root"
+[ -x "$work/root/usr/bin/orvanta" ] || fail "no usr/bin/orvanta"
+
+home="$work/home"
+mkdir -p "$home"
+ini="$home/.config/orvanta/Config.ini"
+# Root writes through any permission, so the user the program runs as is an
+# ordinary one, as it would be on a desktop.
+as_user=()
+if [ "$(id -u)" -eq 0 ]; then
+  chmod 755 "$work"
+  chown nobody "$home"
+  as_user=(setpriv --reuid=nobody --regid=nogroup --clear-groups --)
+fi
+run_once() {
+  "${as_user[@]}" env HOME="$home" XDG_CONFIG_HOME="$home/.config" DISPLAY="$DISPLAY" SDL_AUDIODRIVER=dummy \
+    "$work/root/usr/bin/orvanta" -debugmode >"$work/log" 2>&1 &
+  local pid=$!
+  e2e_wait_window "Orvanta v2.0 - SP1" 30 >/dev/null || { cat "$work/log"; fail "main panel never appeared"; }
+  sleep 5.5
+  PANEL="$(e2e_geometry "$(e2e_wait_window "Orvanta v2.0 - SP1" 5)")"
+  kill -TERM "$pid"
+  e2e_wait_exit "$pid" 15 || { cat "$work/log"; fail "exit after SIGTERM"; }
+}
+e2e_start_x 1280x1024
+run_once
+[ -f "$ini" ] || fail "no settings in $ini"
+grep -qx "Gen_X=568" "$ini" || fail "first run did not store the panel's place"
+[ ! -e "$work/root/usr/lib/orvanta/Config.ini" ] || fail "wrote beside the program"
+"${as_user[@]}" sed -i 's/^Gen_X=568$/Gen_X=300/' "$ini"
+run_once
+[ "${PANEL%% *}" = "300,0" ] || fail "second start put the panel at $PANEL"
+grep -qx "Gen_X=300" "$ini" || fail "second run lost the stored place"
+echo "deb: ok"
