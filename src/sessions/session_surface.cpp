@@ -110,7 +110,7 @@ bool OpenGLWorks() {
 
 }  // namespace
 
-SessionSurface::SessionSurface(QWidget* window) : QObject(window), window_(window) {
+SessionSurface::SessionSurface(QWidget* window) : QObject(window) {
   openGL_ = OpenGLWorks();
   view_ = openGL_ ? static_cast<QWidget*>(new GlView(this)) : new RasterView(this);
   view_->setObjectName(QStringLiteral("DXDraw1"));
@@ -214,6 +214,5 @@ void SessionSurface::RunFrame() {
     secondStart_ = now;
   }
   ++framesThisSecond_;
-  lastRun_ = now;
   if (OnTimer) OnTimer();
 }

@@ -76,7 +76,6 @@ class SessionSurface : public QObject {
   void Schedule();
   void RunFrame();
 
-  QWidget* window_;
   QWidget* view_ = nullptr;
   bool openGL_ = false;
   QSize size_{kWidth, kHeight};
@@ -89,7 +88,6 @@ class SessionSurface : public QObject {
   int interval_ = 20;
   bool enabled_ = false;
   bool framePending_ = false;
-  qint64 lastRun_ = -1;
   int framesThisSecond_ = 0;
   qint64 secondStart_ = 0;
   int fps_ = 0;

@@ -218,12 +218,7 @@ void TTextForm::DXTimer1Timer() {
   p.end();
 
   DXDraw1->Present(FramePicture);
-  // The read-out is only reloaded when its number changes.
-  const int digits = DigitsForInterval(LampTimer.interval());
-  if (digits != lastDigits_) {
-    lastDigits_ = digits;
-    forms_.FreqForm->ShowDigits(digits);
-  }
+  ShowLampRate();
 }
 
 long long TTextForm::SessionLength() const {
@@ -240,8 +235,15 @@ void TTextForm::LampTimerTimer() {
                                       static_cast<double>(std::max(1LL, SessionLength())), r);
   }
   if (SessionFrequency > 0) LampTimer.setInterval(LampInterval(SessionFrequency));
-  forms_.FreqForm->ShowDigits(DigitsForInterval(LampTimer.interval()));
-  lastDigits_ = DigitsForInterval(LampTimer.interval());
+  ShowLampRate();
+}
+
+void TTextForm::ShowLampRate() {
+  // The read-out is only reloaded when its number changes.
+  const int digits = DigitsForInterval(LampTimer.interval());
+  if (digits == lastDigits_) return;
+  lastDigits_ = digits;
+  forms_.FreqForm->ShowDigits(digits);
 }
 
 void TTextForm::MarkTimerTimer() {

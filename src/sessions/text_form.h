@@ -79,6 +79,7 @@ class TTextForm : public QWidget, public FormLife {
 
  private:
   void StopEffects();
+  void ShowLampRate();
   void ReadText(const QString& path);
   Forms& forms_;
   // The breaking of the line is kept until the line or the font changes.
