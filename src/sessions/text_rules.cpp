@@ -59,7 +59,12 @@ std::vector<QString> BreakLine(const QString& line, const std::function<int(QStr
     }
     qsizetype cut = lo;
     while (cut > 0 && rest[cut - 1] != u' ') --cut;
-    if (cut == 0) cut = std::max<qsizetype>(lo, 1);  // one word wider than the limit
+    if (cut == 0) {
+      // One word wider than the limit; a character outside the BMP stays whole.
+      cut = std::max<qsizetype>(lo, 1);
+      if (cut < rest.size() && rest[cut - 1].isHighSurrogate() && rest[cut].isLowSurrogate())
+        cut += cut > 1 ? -1 : 1;
+    }
     pieces.emplace_back(rest.first(cut).toString());
     rest = rest.sliced(cut);
   }
