@@ -1,4 +1,5 @@
 #include <climits>
+#include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -12,6 +13,7 @@
 #include <fcntl.h>
 #include <linux/fs.h>
 #include <sys/ioctl.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -327,6 +329,36 @@ TEST_F(IniWrite, RefusedWriteThrowsWithTheFullPath) {
     EXPECT_EQ(std::string(e.what()), "Unable to write to " + folder.string());
   }
   EXPECT_TRUE(fs::is_directory(folder / "inner"));
+}
+
+// A device that takes no more bytes (a full disk; here the file-size limit,
+// which fails a write the same way) must leave the stored settings whole.
+TEST_F(IniWrite, WriteThatRunsOutOfRoomKeepsTheOldFile) {
+  const fs::path path = dir_ / "Config.ini";
+  const std::string old = "[OPTIONS]\nFrequency=20\n; keep me\n";
+  WriteText(path, old);
+  IniFile ini(path);
+
+  struct rlimit saved {};
+  ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &saved), 0);
+  auto* previous = std::signal(SIGXFSZ, SIG_IGN);
+  struct rlimit tiny = saved;
+  tiny.rlim_cur = 64;
+  ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &tiny), 0);
+  bool refused = false;
+  try {
+    ini.WriteString("TEXTSTYLE", "TextName", std::string(200, 'x'));
+  } catch (const AppError&) {
+    refused = true;
+  }
+  ::setrlimit(RLIMIT_FSIZE, &saved);
+  std::signal(SIGXFSZ, previous);
+
+  EXPECT_TRUE(refused);
+  EXPECT_EQ(ReadText(path), old);
+  std::vector<fs::path> left;
+  for (const auto& e : fs::directory_iterator(dir_)) left.push_back(e.path().filename());
+  EXPECT_EQ(left, std::vector<fs::path>{"Config.ini"}) << "a temporary file was left behind";
 }
 
 TEST_F(IniWrite, SeedsFromAnotherFileButWritesOnlyItsOwn) {

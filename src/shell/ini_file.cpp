@@ -158,9 +158,11 @@ bool WriteInPlace(const fs::path& path, const std::string& data) {
   return ok;
 }
 
+enum class TempWrite { Done, NoTemp, Failed };
+
 // A reader never sees a half-written file: the new text goes to a sibling
-// file that then replaces the old one.
-bool WriteViaTemp(const fs::path& path, const std::string& data, const struct stat* existing) {
+// file that then replaces the old one. NoTemp: the folder takes no new file.
+TempWrite WriteViaTemp(const fs::path& path, const std::string& data, const struct stat* existing) {
   static std::atomic<unsigned> counter{0};
   fs::path dir = path.parent_path();
   int fd = -1;
@@ -169,9 +171,9 @@ bool WriteViaTemp(const fs::path& path, const std::string& data, const struct st
     temp = dir / ("." + path.filename().string() + ".tmp" + std::to_string(::getpid()) + "." +
                   std::to_string(counter.fetch_add(1)));
     fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-    if (fd < 0 && errno != EEXIST) return false;
+    if (fd < 0 && errno != EEXIST) return TempWrite::NoTemp;
   }
-  if (fd < 0) return false;
+  if (fd < 0) return TempWrite::NoTemp;
   bool ok = true;
   if (existing) {
     if (::fchmod(fd, existing->st_mode & 07777) != 0) ok = false;
@@ -182,9 +184,9 @@ bool WriteViaTemp(const fs::path& path, const std::string& data, const struct st
   }
   ok = ok && WriteAll(fd, data);
   if (::close(fd) != 0) ok = false;
-  if (ok && ::rename(temp.c_str(), path.c_str()) == 0) return true;
+  if (ok && ::rename(temp.c_str(), path.c_str()) == 0) return TempWrite::Done;
   ::unlink(temp.c_str());
-  return false;
+  return TempWrite::Failed;
 }
 
 bool ContainsLineBreak(std::string_view s) { return s.find_first_of("\r\n") != std::string_view::npos; }
@@ -318,7 +320,18 @@ void IniFile::Save() {
   // A link (symbolic or hard) must keep pointing at the file it shares.
   bool shared = exists && (S_ISLNK(st.st_mode) || st.st_nlink > 1);
   if (exists && !S_ISLNK(st.st_mode) && !S_ISREG(st.st_mode)) throw refused;
-  if (!shared && WriteViaTemp(full, data, exists ? &st : nullptr)) return;
+  if (!shared) {
+    switch (WriteViaTemp(full, data, exists ? &st : nullptr)) {
+      case TempWrite::Done:
+        return;
+      // A full disk or a failing device: rewriting the file in place could
+      // leave it cut short, so the old settings stay as they are.
+      case TempWrite::Failed:
+        throw refused;
+      case TempWrite::NoTemp:
+        break;  // a folder that takes no new file may still let us rewrite ours
+    }
+  }
   if (WriteInPlace(full, data)) return;
   throw refused;
 }
