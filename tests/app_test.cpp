@@ -128,14 +128,29 @@ TEST(Settings, MusicOffStartsTheSplashAt135) {
 TEST(Settings, Label2NotANumberStopsTheMainPanelCreate) {
   TestProgram program;
   program.dir.WriteConfig("[OPTIONS]\nLabel2=abc\nRadio7=1\nCheck5=1\n");
-  program.Create();
   Forms& f = *program.forms;
+  // The box's event loop runs the splash's timer, which shows the intro's windows.
+  program.platform.whileBoxOpen = [&f] { EXPECT_NE(f.TextForm, nullptr) << "box shown before every form exists"; };
+  program.Create();
   ASSERT_EQ(program.platform.messages.size(), 1u);
   EXPECT_EQ(program.platform.messages[0], "'abc' is not a valid integer value");
   EXPECT_EQ(f.GenBlockForm->Label2->text(), "abc");
   EXPECT_EQ(f.GenBlockForm->radio[7]->Tag, 0) << "the rest keeps its designed value";
   EXPECT_EQ(f.GenBlockForm->check[5]->Tag, 0);
   EXPECT_EQ(f.FreqEqForm->Frequency, 14) << "later windows are still created";
+}
+
+TEST(Settings, AMissingPanelPictureLosesNoStoredValue) {
+  TestProgram program;
+  program.dir.Remove("Textures/Amp");
+  program.dir.WriteConfig("[OPTIONS]\nAmplitude=9\nFrequency=20\nRelaxSwitch=1\nOsciTimeType=4\nPulseType=3\n");
+  program.Create();
+  ASSERT_FALSE(program.platform.messages.empty());
+  for (const QString& m : program.platform.messages) EXPECT_NE(m.indexOf("/Textures/Amp/"), -1) << m.toStdString();
+  program.Destroy();
+  const std::string stored = program.dir.ReadConfig();
+  for (const char* line : {"Amplitude=9\n", "Frequency=20\n", "RelaxSwitch=1\n", "OsciTimeType=4\n", "PulseType=3\n"})
+    EXPECT_NE(stored.find(line), std::string::npos) << line << " lost:\n" << stored;
 }
 
 TEST(Settings, RefusedWritesAreReportedOncePerDestroyHandler) {

@@ -431,7 +431,9 @@ TEST(RestoreOptions, StoredValuesComeBackOnTheirPanels) {
   }
 }
 
-TEST(RestoreOptions, OutOfRangeValueStopsThePassAndLosesNothing) {
+// A value without a picture is reported, and the rest of the pass still reads
+// its values back, so the exit stores nothing blank over them.
+TEST(RestoreOptions, OutOfRangeValueIsReportedAndLosesNothing) {
   TestProgram program;
   program.dir.WriteConfig("[OPTIONS]\nAmplitude=0\nPulseType=3\nRelaxSwitch=1\nMine=keep\n");
   program.Create();
@@ -439,12 +441,12 @@ TEST(RestoreOptions, OutOfRangeValueStopsThePassAndLosesNothing) {
   ASSERT_EQ(program.platform.messages.size(), 1u);
   EXPECT_TRUE(program.platform.messages[0].startsWith("Cannot open file")) << program.platform.messages[0].toStdString();
   EXPECT_TRUE(program.platform.messages[0].contains("Amp/0.png"));
-  EXPECT_EQ(f.PulsForm->PulseType, 1) << "the rest of the pass did not run";
-  EXPECT_FALSE(f.GipnForm->RelaxSwitch);
+  EXPECT_EQ(f.PulsForm->PulseType, 3);
+  EXPECT_TRUE(f.GipnForm->RelaxSwitch);
   program.Destroy();
   const std::string text = program.dir.ReadConfig();
-  EXPECT_NE(text.find("Mine=keep\n"), std::string::npos);
-  EXPECT_NE(text.find("Amplitude=0\n"), std::string::npos);
+  for (const char* line : {"Mine=keep\n", "Amplitude=0\n", "PulseType=3\n", "RelaxSwitch=1\n"})
+    EXPECT_NE(text.find(line), std::string::npos) << line;
 }
 
 TEST(RestoreOptions, DeepHypnosisComesBackWithItsPicture) {

@@ -37,8 +37,13 @@ void Forms::Create(T*& slot) {
   slot = new T(*this);
   created_.push_back({slot, slot});
   T* form = slot;
-  Guard(ctx.platform, [form] { form->LoadDesign(); });
-  Guard(ctx.platform, [form] { form->FormCreate(); });
+  // A message box runs its own event loop, where the timers of forms made
+  // so far would fire and reach for forms not made yet: errors wait until
+  // every form exists.
+  for (const std::function<void()>& step : {std::function<void()>([form] { form->LoadDesign(); }),
+                                            std::function<void()>([form] { form->FormCreate(); })}) {
+    if (std::optional<QString> error = GuardQuietly(step)) startErrors_.push_back(*error);
+  }
 }
 
 void Forms::CreateAll() {
@@ -57,6 +62,9 @@ void Forms::CreateAll() {
   Create(GenBlockForm_1);
   Create(PendulumForm);
   Create(TextForm);
+  std::vector<QString> errors;
+  errors.swap(startErrors_);
+  for (const QString& error : errors) ctx.platform.MessageBox(error);
 }
 
 void Forms::DestroyAll() {

@@ -76,4 +76,5 @@ class Forms {
     FormLife* life;
   };
   std::vector<Entry> created_;
+  std::vector<QString> startErrors_;
 };

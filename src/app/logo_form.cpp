@@ -86,8 +86,8 @@ void TLogoForm::FormCreate() {
   } else {
     Alpha.Set(135);
     Timer1.setInterval(60);
+    check1->Tag = 0;  // before the picture, which may be missing
     check1->Load(kCheckOff);
-    check1->Tag = 0;
   }
 }
 

@@ -206,32 +206,35 @@ void TGenBlockForm::FormCreate() {
   OpenDialog2Dir = QString::fromStdString((forms_.ctx.appDir / "to read").string());
 
   MoveTo(ini.ReadInteger("FORMPOS", "Gen_X", DefaultGenX(forms_)), ini.ReadInteger("FORMPOS", "Gen_Y", 0));
+  DeferredError pictures;
 
   const int hour = forms_.ctx.platform.Now().time().hour();
-  Image1->Load(BackgroundForHour(hour));
+  pictures.Run([&] { Image1->Load(BackgroundForHour(hour)); });
   ImageControl* off = SleepForHour(hour) ? radio[5] : radio[4];
   ImageControl* on = SleepForHour(hour) ? radio[4] : radio[5];
-  off->Load(kRadioOff);
   off->Tag = 0;
-  on->Load(kRadioOn);
   on->Tag = 1;
+  pictures.Run([&] {
+    off->Load(kRadioOff);
+    on->Load(kRadioOn);
+  });
 
   SetLabelText(Label3, QString::fromStdString(ini.ReadString("OPTIONS", "Label3", "250")));
   SetLabelText(Label2, QString::fromStdString(ini.ReadString("OPTIONS", "Label2", "27")));
   forms_.TimerForm->Minutes = StrToInt(Label2->text());
-  forms_.TimerForm->ShowMinutesDigits(forms_.TimerForm->Minutes);
+  pictures.Run([&] { forms_.TimerForm->ShowMinutesDigits(forms_.TimerForm->Minutes); });
 
   static const char* const kRadioKeys[] = {"Radio6", "Radio7", "Radio8", "Radio9"};
   for (int i = 6; i <= 9; ++i) {
     ImageControl* r = radio[static_cast<size_t>(i)];
     r->Tag = ini.ReadInteger("OPTIONS", kRadioKeys[i - 6], i == 6 ? 1 : 0);
-    r->Load(r->Tag == 1 ? kRadioOn : kRadioOff);
+    pictures.Run([&] { r->Load(r->Tag == 1 ? kRadioOn : kRadioOff); });
   }
   static const char* const kCheckKeys[] = {"Check1", "Check2", "Check3", "Check4", "Check5"};
   for (int i = 1; i <= 5; ++i) {
     ImageControl* c = check[static_cast<size_t>(i)];
     c->Tag = ini.ReadInteger("OPTIONS", kCheckKeys[i - 1], i == 5 ? 0 : 1);
-    c->Load(c->Tag == 1 ? kCheckOn : kCheckOff);
+    pictures.Run([&] { c->Load(c->Tag == 1 ? kCheckOn : kCheckOff); });
   }
 
   Shape1->SetFill(ini.ReadInteger("TEXTSTYLE", "TextFone", 14611189));
@@ -240,6 +243,7 @@ void TGenBlockForm::FormCreate() {
   Label1Font.name = QString::fromStdString(ini.ReadString("TEXTSTYLE", "TextName", "Times New Roman"));
   if (auto style = StyleFromCode(ini.ReadInteger("TEXTSTYLE", "TextStyle", 1))) Label1Font.style = *style;
   ApplySampleFont();
+  pictures.Finish();
 }
 
 void TGenBlockForm::FormDestroy() {

@@ -1,5 +1,6 @@
 #include "sessions/pendulum_form.h"
 
+
 #include <QKeyEvent>
 #include <QPainter>
 
@@ -56,9 +57,12 @@ TPendulumForm::TPendulumForm(Forms& forms)
 }
 
 void TPendulumForm::FormCreate() {
-  ClosePic = LoadPicture(forms_.ctx, "Textures\\close.png");
-  MinPic = LoadPicture(forms_.ctx, "Textures\\min.png");
-  StopPic = LoadPicture(forms_.ctx, "Textures\\stop.png");
+  DeferredError pictures;
+  pictures.Run([this] {
+    ClosePic = LoadPicture(forms_.ctx, "Textures\\close.png");
+    MinPic = LoadPicture(forms_.ctx, "Textures\\min.png");
+    StopPic = LoadPicture(forms_.ctx, "Textures\\stop.png");
+  });
   Loading = true;
   PendulumObject = QStringLiteral("Pocket_watch");
   InductionTime = 180000;
@@ -68,6 +72,7 @@ void TPendulumForm::FormCreate() {
   DampedSwing = true;
   FrameStep = 1;
   RestoreOptions(forms_);
+  pictures.Finish();
 }
 
 void TPendulumForm::StartPhase() {

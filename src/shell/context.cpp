@@ -9,14 +9,31 @@
 #include "shell/resource_path.h"
 #include "shell/sound/sound_system.h"
 
-void Guard(Platform& platform, const std::function<void()>& handler) {
+std::optional<QString> GuardQuietly(const std::function<void()>& handler) {
   try {
     handler();
   } catch (const std::exception& e) {
-    platform.MessageBox(QString::fromUtf8(e.what()));
+    return QString::fromUtf8(e.what());
   } catch (...) {
-    platform.MessageBox(QStringLiteral("Unknown error"));
+    return QStringLiteral("Unknown error");
   }
+  return std::nullopt;
+}
+
+void Guard(Platform& platform, const std::function<void()>& handler) {
+  if (std::optional<QString> error = GuardQuietly(handler)) platform.MessageBox(*error);
+}
+
+void DeferredError::Run(const std::function<void()>& step) {
+  try {
+    step();
+  } catch (const AppError& e) {
+    if (!first_) first_ = e.what();
+  }
+}
+
+void DeferredError::Finish() {
+  if (first_) throw AppError(*first_);
 }
 
 std::filesystem::path ResourcePath(const AppContext& ctx, const std::string& relative) {

@@ -34,6 +34,20 @@ void TestAppDir::Unlink(const std::string& folder) const {
   std::filesystem::copy(target, link, std::filesystem::copy_options::recursive);
 }
 
+void TestAppDir::Remove(const std::string& relative) const {
+  namespace fs = std::filesystem;
+  fs::path at = path();
+  for (const fs::path& part : fs::path(relative)) {
+    at /= part;
+    if (!fs::is_symlink(at) || at == path() / relative) continue;
+    const fs::path target = fs::read_symlink(at);
+    fs::remove(at);
+    fs::create_directory(at);
+    for (const auto& entry : fs::directory_iterator(target)) fs::create_symlink(entry.path(), at / entry.path().filename());
+  }
+  fs::remove_all(path() / relative);
+}
+
 TestProgram::TestProgram(QStringList args, QRect screen)
     : ctx{platform, sound, dir.path()}, forms(std::make_unique<Forms>(ctx, std::move(args))) {
   platform.screen = screen;

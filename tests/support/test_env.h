@@ -7,6 +7,7 @@
 #include <QWindow>
 
 #include <algorithm>
+#include <functional>
 #include <deque>
 #include <filesystem>
 #include <memory>
@@ -58,7 +59,12 @@ class FakePlatform : public Platform {
   QRect ScreenRect() override { return screen; }
   QRect WorkArea(QPoint) override { return workArea; }
   QRect MonitorRect(QPoint) override { return screen; }
-  void MessageBox(const QString& text) override { messages.push_back(text); }
+  // Runs while a message box would be open (and its event loop running).
+  std::function<void()> whileBoxOpen;
+  void MessageBox(const QString& text) override {
+    messages.push_back(text);
+    if (whileBoxOpen) whileBoxOpen();
+  }
   void AlertSound() override { ++alerts; }
   bool AskOkCancel(const QString& title, const QString& text) override {
     questions.push_back({title, text});
@@ -117,6 +123,9 @@ class TestAppDir {
   std::string ReadConfig() const;
   // Replaces a linked resource folder by a real copy, so a test may change it.
   void Unlink(const std::string& folder) const;
+  // Takes a file or folder away ("Textures/Gen"); the linked folders above it
+  // become folders of links, so the shared content stays untouched.
+  void Remove(const std::string& relative) const;
 
  private:
   QTemporaryDir dir_;
