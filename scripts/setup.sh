@@ -11,7 +11,7 @@ PACKAGES=(
   fonts-liberation2 fonts-dejavu-core
   xvfb xauth xdotool imagemagick x11-utils sox
   festival festvox-ru
-  desktop-file-utils appstream
+  desktop-file-utils appstream lintian
 )
 
 orv_install_missing() {

@@ -22,5 +22,8 @@ for size in 16 22 24 32 48 64 128 256; do
 done
 desktop-file-validate "$prefix/share/applications/org.orvanta.Orvanta.desktop" || fail "desktop entry"
 appstreamcli validate --no-net --pedantic "$prefix/share/metainfo/org.orvanta.Orvanta.metainfo.xml" || fail "metainfo"
-man -l "$prefix/share/man/man1/orvanta.1" >/dev/null 2>&1 || [ -s "$prefix/share/man/man1/orvanta.1" ] || fail "manual page"
+page="$prefix/share/man/man1/orvanta.1.gz"
+gzip -t "$page" || fail "manual page not compressed"
+zcat "$page" | grep -q '^\.TH ORVANTA 1' || fail "manual page has no title line"
+for doc in copyright changelog.gz; do [ -s "$prefix/share/doc/orvanta/$doc" ] || fail "no share/doc/orvanta/$doc"; done
 echo "install: ok"

@@ -40,9 +40,9 @@ void Forms::Create(T*& slot) {
   // A message box runs its own event loop, where the timers of forms made
   // so far would fire and reach for forms not made yet: errors wait until
   // every form exists.
-  for (const std::function<void()>& step : {std::function<void()>([form] { form->LoadDesign(); }),
-                                            std::function<void()>([form] { form->FormCreate(); })}) {
-    if (std::optional<QString> error = GuardQuietly(step)) startErrors_.push_back(*error);
+  FormLife* life = form;
+  for (void (FormLife::*step)() : {&FormLife::LoadDesign, &FormLife::FormCreate}) {
+    if (std::optional<QString> error = GuardQuietly([life, step] { (life->*step)(); })) startErrors_.push_back(*error);
   }
 }
 

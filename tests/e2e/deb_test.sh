@@ -18,6 +18,8 @@ depends="$(dpkg-deb -f "$deb" Depends)"
 for need in libqt6widgets6 libqt6dbus6 libsdl2-2.0-0 libsndfile1 fonts-liberation2; do
   grep -q "$need" <<<"$depends" || fail "Depends lacks $need: $depends"
 done
+# Lintian's errors and warnings are what a Debian archive would refuse or query.
+lintian --fail-on error,warning "$deb" 2>/dev/null || fail "lintian: $(lintian "$deb" 2>/dev/null)"
 dpkg-deb -x "$deb" "$work/root"
 chmod -R a-w "$work/root"
 [ -x "$work/root/usr/bin/orvanta" ] || fail "no usr/bin/orvanta"

@@ -81,7 +81,7 @@ run_case() {
     @linked)    mkdir -p "$work/elsewhere"; cp "$CORPUS/foreign_section.ini" "$work/elsewhere/Config.ini"
                 cp "$work/elsewhere/Config.ini" "$before"; ln -s "$work/elsewhere/Config.ini" "$ini" ;;
     @unreadable) printf '[OPTIONS]\nLabel2=61\n' >"$ini"; chmod 000 "$ini"; cp "$ini" "$before"
-                chown -R nobody "$app" 2>/dev/null; chown -h root "$ini"
+                chown -hR nobody "$app" 2>/dev/null; chown -h root "$ini"
                 user=(setpriv --reuid=nobody --regid=nogroup --clear-groups --) ;;
     @fulldisk)  cp "$CORPUS/foreign_section.ini" "$ini"; cp "$ini" "$before"
                 # Fill what is left, so the next write finds no room.
