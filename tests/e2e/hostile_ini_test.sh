@@ -72,14 +72,14 @@ run_program() {
 run_case() {
   local name="$1" app="$2" user=()
   local ini="$app/Config.ini" before="$app.before"
-  rm -rf "$ini" "$app.log" "$work/elsewhere"
+  rm -rf "$ini" "$app.log" "$app.elsewhere"
   case "$name" in
     @folder)    mkdir -p "$ini/inside"; echo keep >"$ini/inside/file" ;;
     @fifo)      mkfifo "$ini" ;;
     @devzero)   ln -s /dev/zero "$ini" ;;
-    @dangling)  mkdir -p "$work/elsewhere"; ln -s "$work/elsewhere/Config.ini" "$ini" ;;
-    @linked)    mkdir -p "$work/elsewhere"; cp "$CORPUS/foreign_section.ini" "$work/elsewhere/Config.ini"
-                cp "$work/elsewhere/Config.ini" "$before"; ln -s "$work/elsewhere/Config.ini" "$ini" ;;
+    @dangling)  mkdir -p "$app.elsewhere"; ln -s "$app.elsewhere/Config.ini" "$ini" ;;
+    @linked)    mkdir -p "$app.elsewhere"; cp "$CORPUS/foreign_section.ini" "$app.elsewhere/Config.ini"
+                cp "$app.elsewhere/Config.ini" "$before"; ln -s "$app.elsewhere/Config.ini" "$ini" ;;
     @unreadable) printf '[OPTIONS]\nLabel2=61\n' >"$ini"; chmod 000 "$ini"; cp "$ini" "$before"
                 chown -hR nobody "$app" 2>/dev/null; chown -h root "$ini"
                 user=(setpriv --reuid=nobody --regid=nogroup --clear-groups --) ;;
@@ -99,9 +99,9 @@ run_case() {
     @fifo)       [ -p "$ini" ] || { echo "pipe replaced"; return; } ;;
     @devzero)    [ "$(readlink "$ini")" = /dev/zero ] || { echo "link replaced"; return; } ;;
     @dangling)   [ -L "$ini" ] || { echo "link replaced"; return; }
-                 "$TOOL" check /dev/null "$work/elsewhere/Config.ini" "$work/ref.ini" >/dev/null || { echo "not written through the link"; return; } ;;
+                 "$TOOL" check /dev/null "$app.elsewhere/Config.ini" "$work/ref.ini" >/dev/null || { echo "not written through the link"; return; } ;;
     @linked)     [ -L "$ini" ] || { echo "link replaced"; return; }
-                 "$TOOL" check "$before" "$work/elsewhere/Config.ini" "$work/ref.ini" >/dev/null 2>"$app.check" || { echo "$(cat "$app.check")"; return; } ;;
+                 "$TOOL" check "$before" "$app.elsewhere/Config.ini" "$work/ref.ini" >/dev/null 2>"$app.check" || { echo "$(cat "$app.check")"; return; } ;;
     @unreadable|@fulldisk)
                  cmp -s "$before" "$ini" || { echo "file changed"; return; }
                  [ "$boxes" -gt 0 ] || { echo "no error box"; return; } ;;
