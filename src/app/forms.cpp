@@ -37,9 +37,7 @@ void Forms::Create(T*& slot) {
   slot = new T(*this);
   created_.push_back({slot, slot});
   T* form = slot;
-  // A message box runs its own event loop, where the timers of forms made
-  // so far would fire and reach for forms not made yet: errors wait until
-  // every form exists.
+  // Errors wait for ShowStartErrors().
   FormLife* life = form;
   for (void (FormLife::*step)() : {&FormLife::LoadDesign, &FormLife::FormCreate}) {
     if (std::optional<QString> error = GuardQuietly([life, step] { (life->*step)(); })) startErrors_.push_back(*error);
@@ -62,6 +60,9 @@ void Forms::CreateAll() {
   Create(GenBlockForm_1);
   Create(PendulumForm);
   Create(TextForm);
+}
+
+void Forms::ShowStartErrors() {
   std::vector<QString> errors;
   errors.swap(startErrors_);
   for (const QString& error : errors) ctx.platform.MessageBox(error);

@@ -45,6 +45,10 @@ class Forms {
   Forms& operator=(const Forms&) = delete;
 
   void CreateAll();
+  // The errors of the create handlers, in order. Shown only once every form
+  // exists and the splash is up: a box's event loop runs the splash's timer,
+  // which reaches for the later forms and hides the splash at its hand-over.
+  void ShowStartErrors();
   void DestroyAll();
 
   AppContext& ctx;

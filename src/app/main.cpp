@@ -79,6 +79,7 @@ int main(int argc, char* argv[]) {
   EndOnSignals(forms.LogoForm);
   Mark("created");
   forms.LogoForm->show();
+  forms.ShowStartErrors();
   // The first turn of the loop maps and paints the splash.
   QTimer::singleShot(0, [] { Mark("shown"); });
   const int status = QApplication::exec();

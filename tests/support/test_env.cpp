@@ -56,7 +56,10 @@ TestProgram::TestProgram(QStringList args, QRect screen)
 
 TestProgram::~TestProgram() { Destroy(); }
 
-void TestProgram::Create() { forms->CreateAll(); }
+void TestProgram::Create() {
+  forms->CreateAll();
+  forms->ShowStartErrors();
+}
 
 void TestProgram::Destroy() {
   if (forms) forms->DestroyAll();
