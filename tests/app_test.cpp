@@ -158,6 +158,13 @@ TEST(Settings, RefusedWritesAreReportedOncePerDestroyHandler) {
   // A folder where the file should be: readable as nothing, writable never.
   std::filesystem::create_directory(program.dir.config());
   program.Create();
+  // A box's event loop runs timers (the intro's fades here): no form may be
+  // half taken down while one is open.
+  program.forms->GenBlockForm->Timer1.start();
+  program.platform.whileBoxOpen = [&program] {
+    EXPECT_EQ(program.forms->GenBlockForm, nullptr) << "box shown while forms were being destroyed";
+    QTest::qWait(30);
+  };
   program.Destroy();
   const QString expected =
       QStringLiteral("Unable to write to %1").arg(QString::fromStdString(program.dir.config().string()));

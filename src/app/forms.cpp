@@ -70,11 +70,17 @@ void Forms::ShowStartErrors() {
 
 void Forms::DestroyAll() {
   // Reverse order: every writer runs before the splash releases the settings.
+  // Every handler runs before any form goes, and their errors are shown only
+  // when all are gone: a box's event loop would run the timers of forms half
+  // taken down, which reach for those already deleted.
+  std::vector<QString> errors;
+  for (auto entry = created_.rbegin(); entry != created_.rend(); ++entry) {
+    FormLife* life = entry->life;
+    if (std::optional<QString> error = GuardQuietly([life] { life->FormDestroy(); })) errors.push_back(*error);
+  }
   while (!created_.empty()) {
-    Entry entry = created_.back();
-    Guard(ctx.platform, [&] { entry.life->FormDestroy(); });
+    delete created_.back().widget;
     created_.pop_back();
-    delete entry.widget;
   }
   LogoForm = nullptr;
   ManModeForm = nullptr;
@@ -91,4 +97,5 @@ void Forms::DestroyAll() {
   GenBlockForm_1 = nullptr;
   PendulumForm = nullptr;
   TextForm = nullptr;
+  for (const QString& error : errors) ctx.platform.MessageBox(error);
 }

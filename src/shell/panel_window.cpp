@@ -1,5 +1,7 @@
 #include "shell/panel_window.h"
 
+#include <algorithm>
+
 #include <QBitmap>
 #include <QKeyEvent>
 #include <QPainter>
@@ -112,6 +114,11 @@ void PanelWindow::BindDrag(ImageControl* picture) {
 }
 
 void PanelWindow::MoveTo(int left, int top) {
+  // A stored position can be any number; far off every screen they all snap
+  // alike, and the rectangle's arithmetic stays in range.
+  constexpr int kFar = 1 << 24;
+  left = std::clamp(left, -kFar, kFar);
+  top = std::clamp(top, -kFar, kFar);
   const QRect wanted(left, top, width(), height());
   const QRect area = ctx_.platform.WorkArea(wanted.center());
   const QRect snapped = SnapToWorkArea(wanted, area);

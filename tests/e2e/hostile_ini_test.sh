@@ -110,10 +110,16 @@ run_case() {
   echo "ok ($boxes boxes)"
 }
 
-mkdir -p "$work/home" "$work/gen"
+mkdir -p "$work/home" "$work/gen" "$work/failed"
 chown nobody "$work/home" 2>/dev/null || true
 "$TOOL" make "$work/gen"
 cases=("$CORPUS"/*.ini "$work/gen"/*.ini @folder @fifo @devzero @dangling @linked)
+# HOSTILE_ONLY=<pattern> runs the matching cases alone (a look at one failure).
+if [ -n "${HOSTILE_ONLY:-}" ]; then
+  only=()
+  for c in "${cases[@]}"; do [[ "$(basename "$c")" == $HOSTILE_ONLY ]] && only+=("$c"); done
+  cases=("${only[@]}")
+fi
 special=()
 if [ "$(id -u)" -eq 0 ]; then
   special+=(@unreadable)
@@ -137,7 +143,11 @@ worker() {
   e2e_start_x 1280x1024
   make_app "$work/app$n"
   local c
-  for c in "$@"; do printf '%s\t%s\n' "$(basename "$c")" "$(run_case "$c" "$work/app$n")"; done >"$work/results$n"
+  for c in "$@"; do
+    result="$(run_case "$c" "$work/app$n")"
+    printf '%s\t%s\n' "$(basename "$c")" "$result"
+    [[ "$result" == ok* ]] || cp "$work/app$n.log" "$work/failed/$(basename "$c").log" 2>/dev/null || true
+  done >"$work/results$n"
   e2e_stop_x
 }
 for n in $(seq 1 "$WORKERS"); do
@@ -148,15 +158,23 @@ done
 wait
 # The special cases change ownership and mounts: one at a time.
 for c in "${special[@]}"; do
+  [ -n "${HOSTILE_ONLY:-}" ] && [[ "$c" != $HOSTILE_ONLY ]] && continue
   e2e_start_x 1280x1024
   if [ "$c" = @fulldisk ]; then app="$work/full/app"; else app="$work/app-$c"; fi
   make_app "$app"
-  printf '%s\t%s\n' "$c" "$(run_case "$c" "$app")" >>"$work/results-special"
+  result="$(run_case "$c" "$app")"
+  printf '%s\t%s\n' "$c" "$result" >>"$work/results-special"
+  [[ "$result" == ok* ]] || cp "$app.log" "$work/failed/$c.log" 2>/dev/null || true
   e2e_stop_x
 done
 
 cat "$work"/results*
+for log in "$work"/failed/*.log; do
+  [ -e "$log" ] || continue
+  echo "---- $(basename "$log" .log): the program's output"
+  head -n 60 "$log"
+done
 total=$(cat "$work"/results* | wc -l)
 passed=$(grep -c $'\tok' "$work"/results* | awk -F: '{s+=$NF} END{print s}')
 echo "hostile settings files: $total tried, $passed survived"
-[ "$total" -eq "$passed" ] && [ "$total" -ge 50 ]
+[ "$total" -eq "$passed" ] && { [ "$total" -ge 50 ] || [ -n "${HOSTILE_ONLY:-}" ]; }
