@@ -12,34 +12,31 @@
 #include "shell/context.h"
 #include "shell/ini_file.h"
 
-#include <functional>
-
 void RestoreOptions(Forms& forms) {
   IniFile& ini = forms.Ini();
   // A picture that fails to show must not keep the later values from being
   // read back; the first failure is reported once the pass is through.
   DeferredError pictures;
-  const auto show = [&pictures](const std::function<void()>& step) { pictures.Run(step); };
   TGenBlockForm& gen = *forms.GenBlockForm;
   TPendulumForm& pendulum = *forms.PendulumForm;
   TOsciForm& osci = *forms.OsciForm;
 
   // No sound here, and the output volume stays as the system has it.
   forms.AmpForm->Amplitude = ini.ReadInteger("OPTIONS", "Amplitude", 4);
-  show([&] { forms.AmpForm->ShowAmplitude(forms.AmpForm->Amplitude); });
+  pictures.Run([&] { forms.AmpForm->ShowAmplitude(forms.AmpForm->Amplitude); });
   forms.FreqEqForm->Frequency = ini.ReadInteger("OPTIONS", "Frequency", 14);
-  show([&] { forms.FreqEqForm->ShowFrequency(forms.FreqEqForm->Frequency); });
+  pictures.Run([&] { forms.FreqEqForm->ShowFrequency(forms.FreqEqForm->Frequency); });
   forms.GipnForm->RelaxSwitch = ini.ReadBool("OPTIONS", "RelaxSwitch", false);
-  show([&] { forms.GipnForm->ShowGipnState(); });
+  pictures.Run([&] { forms.GipnForm->ShowGipnState(); });
 
   switch (osci.OsciType) {
     case 1:
-      show([&] { osci.ShowOsciPosition(1); });
+      pictures.Run([&] { osci.ShowOsciPosition(1); });
       gen.radio[9]->Tag = 1;
       break;
     case 2:
     case 3:
-      show([&] { osci.ShowOsciPosition(osci.OsciType); });
+      pictures.Run([&] { osci.ShowOsciPosition(osci.OsciType); });
       pendulum.PendulumObject = QStringLiteral("Pocket_watch");
       pendulum.DampedSwing = osci.OsciType == 2;
       break;
@@ -50,25 +47,25 @@ void RestoreOptions(Forms& forms) {
   swing.OsciTimeType = ini.ReadInteger("OPTIONS", "OsciTimeType", 2);
   // An endless swing only makes sense with a pendulum to swing.
   if (swing.OsciTimeType >= 1 && swing.OsciTimeType <= 5)
-    show([&] { swing.ShowSwingTime(swing.OsciTimeType); });
+    pictures.Run([&] { swing.ShowSwingTime(swing.OsciTimeType); });
   else if (swing.OsciTimeType == 6 && gen.radio[9]->Tag == 0)
-    show([&] { swing.ShowSwingTime(6); });
+    pictures.Run([&] { swing.ShowSwingTime(6); });
 
   forms.PulsForm->PulseType = ini.ReadInteger("OPTIONS", "PulseType", 1);
-  show([&] { forms.PulsForm->SelectPulseType(forms.PulsForm->PulseType); });
+  pictures.Run([&] { forms.PulsForm->SelectPulseType(forms.PulsForm->PulseType); });
 
-  if (gen.radio[9]->Tag == 1) show([&] { osci.ShowOsciPosition(1); });
+  if (gen.radio[9]->Tag == 1) pictures.Run([&] { osci.ShowOsciPosition(1); });
   const std::pair<int, const char*> objects[] = {
       {8, "Mirrors_of_Kordo"}, {7, "Chromed_ball"}, {6, "Pocket_watch"}};
   for (const auto& [r, object] : objects) {
     if (gen.radio[static_cast<size_t>(r)]->Tag != 1) continue;
-    show([&] { osci.ShowOsciPosition(2); });
+    pictures.Run([&] { osci.ShowOsciPosition(2); });
     pendulum.PendulumObject = QString::fromLatin1(object);
   }
 
   // The pass has shown new pictures; debug mode keeps the zones visible until the first press.
   for (InstrumentPanel* panel : std::initializer_list<InstrumentPanel*>{forms.PulsForm, forms.GipnForm,
                                                                         forms.OsciTimeForm, &osci})
-    show([&] { panel->DrawZonesInDebug(); });
+    pictures.Run([&] { panel->DrawZonesInDebug(); });
   pictures.Finish();
 }

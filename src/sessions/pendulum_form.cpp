@@ -1,6 +1,5 @@
 #include "sessions/pendulum_form.h"
 
-
 #include <QKeyEvent>
 #include <QPainter>
 

@@ -161,7 +161,8 @@ bool WriteInPlace(const fs::path& path, const std::string& data) {
 enum class TempWrite { Done, NoTemp, Failed };
 
 // A reader never sees a half-written file: the new text goes to a sibling
-// file that then replaces the old one. NoTemp: the folder takes no new file.
+// file that then replaces the old one. NoTemp: the text could not go that way
+// but the disk took it; Failed: the disk refused it.
 TempWrite WriteViaTemp(const fs::path& path, const std::string& data, const struct stat* existing) {
   static std::atomic<unsigned> counter{0};
   fs::path dir = path.parent_path();
@@ -174,19 +175,21 @@ TempWrite WriteViaTemp(const fs::path& path, const std::string& data, const stru
     if (fd < 0 && errno != EEXIST) return TempWrite::NoTemp;
   }
   if (fd < 0) return TempWrite::NoTemp;
-  bool ok = true;
+  // Only a refused write means no room; a mode the file system cannot keep or
+  // a refused rename still leaves rewriting the file in place.
+  bool modeKept = true;
   if (existing) {
-    if (::fchmod(fd, existing->st_mode & 07777) != 0) ok = false;
+    if (::fchmod(fd, existing->st_mode & 07777) != 0) modeKept = false;
     if (existing->st_uid != ::geteuid() || existing->st_gid != ::getegid()) {
       // Only root can give the file back to its owner; others keep theirs.
       [[maybe_unused]] int ignored = ::fchown(fd, existing->st_uid, existing->st_gid);
     }
   }
-  ok = ok && WriteAll(fd, data);
-  if (::close(fd) != 0) ok = false;
-  if (ok && ::rename(temp.c_str(), path.c_str()) == 0) return TempWrite::Done;
+  const bool written = WriteAll(fd, data);
+  const bool closed = ::close(fd) == 0;
+  if (written && closed && modeKept && ::rename(temp.c_str(), path.c_str()) == 0) return TempWrite::Done;
   ::unlink(temp.c_str());
-  return TempWrite::Failed;
+  return written && closed ? TempWrite::NoTemp : TempWrite::Failed;
 }
 
 bool ContainsLineBreak(std::string_view s) { return s.find_first_of("\r\n") != std::string_view::npos; }
@@ -329,7 +332,7 @@ void IniFile::Save() {
       case TempWrite::Failed:
         throw refused;
       case TempWrite::NoTemp:
-        break;  // a folder that takes no new file may still let us rewrite ours
+        break;  // the file itself may still be rewritten
     }
   }
   if (WriteInPlace(full, data)) return;
