@@ -9,7 +9,7 @@ PACKAGES=(
   libsdl2-dev libsndfile1-dev
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   fonts-liberation2 fonts-dejavu-core
-  xvfb xauth xdotool imagemagick x11-utils sox
+  xvfb xauth xdotool imagemagick x11-utils sox openbox dbus-daemon dbus-bin
   festival festvox-ru
   desktop-file-utils appstream lintian
 )

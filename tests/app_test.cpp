@@ -125,19 +125,37 @@ TEST(Settings, MusicOffStartsTheSplashAt135) {
   EXPECT_NE(program.dir.ReadConfig().find("Musamb=1"), std::string::npos);
 }
 
-TEST(Settings, Label2NotANumberStopsTheMainPanelCreate) {
+TEST(Settings, Label2NotANumberIsReportedAndTheOptionsStillRead) {
   TestProgram program;
-  program.dir.WriteConfig("[OPTIONS]\nLabel2=abc\nRadio7=1\nCheck5=1\n");
+  program.dir.WriteConfig("[OPTIONS]\nLabel2=<b>abc</b>\nRadio6=0\nRadio7=1\nCheck2=0\nCheck5=1\n[TEXTSTYLE]\nTextSize=40\n");
   Forms& f = *program.forms;
   // The box's event loop runs the splash's timer, which shows the intro's windows.
   program.platform.whileBoxOpen = [&f] { EXPECT_NE(f.TextForm, nullptr) << "box shown before every form exists"; };
   program.Create();
   ASSERT_EQ(program.platform.messages.size(), 1u);
-  EXPECT_EQ(program.platform.messages[0], "'abc' is not a valid integer value");
-  EXPECT_EQ(f.GenBlockForm->Label2->text(), "abc");
-  EXPECT_EQ(f.GenBlockForm->radio[7]->Tag, 0) << "the rest keeps its designed value";
-  EXPECT_EQ(f.GenBlockForm->check[5]->Tag, 0);
+  EXPECT_EQ(program.platform.messages[0], "'<b>abc</b>' is not a valid integer value");
+  EXPECT_EQ(f.GenBlockForm->Label2->text(), "<b>abc</b>");
+  EXPECT_EQ(f.GenBlockForm->Label2->textFormat(), Qt::PlainText) << "shown as stored, not as markup";
+  EXPECT_EQ(f.GenBlockForm->radio[7]->Tag, 1) << "the options after the length are still read";
+  EXPECT_EQ(f.GenBlockForm->check[5]->Tag, 1);
+  EXPECT_EQ(f.GenBlockForm->Label1Font.size, 40);
   EXPECT_EQ(f.FreqEqForm->Frequency, 14) << "later windows are still created";
+  program.Destroy();
+  const std::string ini = program.dir.ReadConfig();
+  for (const char* kept : {"Radio6=0", "Radio7=1", "Check2=0", "Check5=1", "TextSize=40", "Label2=<b>abc</b>"})
+    EXPECT_NE(ini.find(kept), std::string::npos) << kept << " lost";
+}
+
+TEST(Tray, ResumeGestureFollowsTheTraysProtocol) {
+  struct Case {
+    QSystemTrayIcon::ActivationReason why;
+    bool overDBus, resumes;
+  };
+  const Case cases[] = {{QSystemTrayIcon::DoubleClick, false, true}, {QSystemTrayIcon::Trigger, false, false},
+                        {QSystemTrayIcon::Context, false, false},    {QSystemTrayIcon::Trigger, true, true},
+                        {QSystemTrayIcon::MiddleClick, true, false}, {QSystemTrayIcon::Context, true, false}};
+  for (const Case& c : cases)
+    EXPECT_EQ(IsTrayResumeGesture(c.why, c.overDBus), c.resumes) << c.why << " " << c.overDBus;
 }
 
 TEST(Settings, AMissingPanelPictureLosesNoStoredValue) {

@@ -232,6 +232,20 @@ TEST_F(MainPanelTest, TextSourceDialogsAndTheCompiler) {
   EXPECT_TRUE(platform.messages.empty()) << "a missing program is ignored";
 }
 
+TEST(TextSourceDialogs, StartingFoldersAreFoundInAnyLetterCase) {
+  TestProgram program;
+  const auto dir = program.dir.path();
+  std::filesystem::rename(dir / "User", dir / "user");
+  std::filesystem::rename(dir / "to read", dir / "TO READ");
+  program.Create();
+  TGenBlockForm& gen = *program.forms->GenBlockForm;
+  gen.radio13Click();
+  gen.radio11Click();
+  ASSERT_EQ(program.platform.fileRequests.size(), 2u);
+  EXPECT_EQ(program.platform.fileRequests[0].initialDir.toStdString(), (dir / "user").string());
+  EXPECT_EQ(program.platform.fileRequests[1].initialDir.toStdString(), (dir / "TO READ").string());
+}
+
 TEST_F(MainPanelTest, FontChooserApplyConfirmAndCancel) {
   // Cancel before any choice gives the chooser's own start font: 36 points.
   gen.button1Click();

@@ -1,5 +1,6 @@
 // The frequency knob, frequency digits and amplitude panels driven by synthetic
 // presses, moves, releases, keys and wheel notches.
+#include <QPainter>
 #include <QApplication>
 #include <QTest>
 #include <QWheelEvent>
@@ -99,10 +100,11 @@ TEST_F(FreqEqTest, KeysAndWheelStayWithinOneToThirtyAndShowTheValue) {
   Send(form, Input::WheelBack);
   EXPECT_EQ(form->Frequency, 13);
 
-  // Other keys neither change nor show anything.
+  // Other keys neither change nor show anything; '%' to '(' share the arrows' Qt codes.
   form->Frequency = 5;
   form->ShowFrequency(9);
   Send(form, Input::OtherKey);
+  for (char c : std::string("%&'(")) QTest::keyClick(form, c);
   EXPECT_EQ(form->Frequency, 5);
   ExpectShows(9);
   EXPECT_TRUE(platform.messages.empty());
@@ -299,7 +301,10 @@ TEST_F(FreqTest, PaintIntoDrawsWhatTheWindowShows) {
   ASSERT_EQ(window.size(), QSize(186, 172));
   QImage frame(1024, 768, QImage::Format_RGB32);
   frame.fill(Qt::blue);
-  form->PaintInto(frame, QPoint(100, 100));
+  {
+    QPainter p(&frame);
+    form->PaintInto(p, QPoint(100, 100));
+  }
   EXPECT_EQ(frame.copy(100, 100, 186, 172), window);
   EXPECT_EQ(frame.pixel(99, 99), QColor(Qt::blue).rgb());
   EXPECT_EQ(frame.pixel(286, 272), QColor(Qt::blue).rgb());

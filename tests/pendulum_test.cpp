@@ -174,13 +174,28 @@ TEST_F(PendulumTest, InductionRecordingsStartOnceAtTheirMoments) {
   }
 }
 
-TEST_F(PendulumTest, MissingFramesAreReportedAndTheSwingGoesOn) {
-  StartPendulum();
-  pendulum.PendulumObject = QStringLiteral("No_such_object");
-  for (int i = 0; i < 3; ++i) Guard(platform, [&] { pendulum.DXTimer1Timer(); });
-  EXPECT_EQ(platform.messages.size(), 3u);
+TEST_F(PendulumTest, UnreadableFramesOpenOneBoxPerPhaseAndTheSwingGoesOn) {
+  // A box runs its own event loop, in which the frame timer keeps firing.
+  int depth = 0, deepest = 0;
+  platform.whileBoxOpen = [&] {
+    deepest = std::max(deepest, ++depth);
+    QTest::qWait(300);
+    --depth;
+  };
+  for (int phase = 1; phase <= 2; ++phase) {
+    SCOPED_TRACE(phase);
+    StartPendulum();
+    pendulum.PendulumObject = QStringLiteral("No_such_object");
+    QTest::qWait(1200);
+    EXPECT_EQ(platform.messages.size(), static_cast<size_t>(phase));
+    EXPECT_EQ(deepest, 1) << "a box opened inside a box";
+    EXPECT_GT(pendulum.FrameIndex, -30) << "the phase goes on";
+    EXPECT_EQ(pendulum.DXDraw1->Presented().pixel(512, 200), qRgb(0, 0, 0));
+    pendulum.DXDraw1MouseDown(Qt::LeftButton, 910, 20);  // the stop button still works
+    EXPECT_FALSE(pendulum.isVisible());
+  }
   EXPECT_TRUE(platform.messages[0].startsWith("Cannot open file"));
-  EXPECT_EQ(pendulum.FrameIndex, -47);
+  EXPECT_TRUE(platform.messages[0].contains("No_such_object")) << platform.messages[0].toStdString();
 }
 
 // ---------------------------------------------------------------- hypnosis end check
@@ -243,6 +258,36 @@ TEST_F(PendulumTest, TrayResumesWhatWasMinimised) {
   pendulum.DXDraw1MouseDown(Qt::LeftButton, 910, 20);  // stop
 }
 
+TEST_F(PendulumTest, MinimisedPhaseStandsStillAndResumesWhereItWas) {
+  StartPendulum();
+  QTest::qWait(150);
+  // A double click on a running phase leaves it, and its recording, alone.
+  TGipnForm& gipn = *f.GipnForm;
+  gipn.Mp1.SetFileName(QStringLiteral("playing"));
+  f.LogoForm->TrayCallback();
+  EXPECT_EQ(gipn.Mp1.FileName(), "playing");
+  EXPECT_EQ(platform.restored, 0);
+  gipn.Mp1.SetFileName({});
+
+  pendulum.FormKeyDown(27);
+  const int frame = pendulum.FrameIndex;
+  const qint64 presents = pendulum.DXDraw1->PresentCount();
+  QTest::qWait(300);
+  EXPECT_EQ(pendulum.FrameIndex, frame) << "stepped while minimised";
+  EXPECT_EQ(pendulum.DXDraw1->PresentCount(), presents);
+
+  // Brought back by the window manager, as from a taskbar: the tray's resume.
+  pendulum.showMinimized();
+  pendulum.showFullScreen();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !pendulum.Minimised; }, 1000));
+  EXPECT_EQ(platform.restored, 1);
+  EXPECT_TRUE(pendulum.Timer1.isActive());
+  EXPECT_EQ(pendulum.FrameIndex, frame);
+  QTest::qWait(200);
+  EXPECT_NE(pendulum.FrameIndex, frame) << "the swing goes on";
+  pendulum.DXDraw1MouseDown(Qt::LeftButton, 910, 20);
+}
+
 struct TextResume {
   int mode;  // 1 automatic, 3 off
   bool visual, audial;
@@ -287,6 +332,16 @@ TEST_F(PendulumTest, TrayResumesAMinimisedTextSessionAsTheOptionsAllow) {
     EXPECT_EQ(playing, c.pulse);
     text.DXDraw1MouseDown(Qt::LeftButton, 920, 20);  // stop
   }
+  // Minimised, then restored by the window manager: resumed as by the tray.
+  gen.button5Click();
+  text.DXDraw1MouseDown(Qt::LeftButton, 830, 10);
+  EXPECT_FALSE(text.DXDraw1->TimerEnabled()) << "no frames while minimised";
+  text.showMinimized();
+  text.showFullScreen();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !text.Minimised; }, 1000));
+  EXPECT_TRUE(text.Time.isActive());
+  EXPECT_TRUE(text.DXDraw1->TimerEnabled());
+  text.DXDraw1MouseDown(Qt::LeftButton, 920, 20);
   // A session that was stopped is not resumed: the application just comes back.
   const int restored = platform.restored;
   f.LogoForm->TrayCallback();

@@ -118,4 +118,22 @@ TEST(SessionButtons, ZonesAndTheirSharedEdges) {
   }
 }
 
+TEST(ClockText, LocalesOwnFormatWithSecondsAndNoZone) {
+  const QTime t(15, 4, 5);
+  struct Case {
+    QLocale locale;
+    const char* want;
+  };
+  const Case cases[] = {{QLocale(QLocale::Russian, QLocale::Russia), "15:04:05"},
+                        {QLocale(QLocale::English, QLocale::UnitedStates), "3:04:05\u202fPM"},
+                        {QLocale(QLocale::German, QLocale::Germany), "15:04:05"},
+                        {QLocale::c(), "15:04:05"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.locale.name().toStdString());
+    const QString shown = ClockText(t, c.locale);
+    EXPECT_TRUE(shown == QString::fromUtf8(c.want) || shown == QString::fromUtf8(c.want).replace(QChar(0x202f), u' '))
+        << shown.toStdString();
+  }
+}
+
 }  // namespace

@@ -59,8 +59,10 @@ TEST_F(SessionTest, StartReadsTheOptionsAndStartsWhatTheyAllow) {
   EXPECT_EQ(text.TextFont, gen.Label1Font);
   EXPECT_EQ(puls.Mp1.FileName(), puls.PulseSoundPath(14));
   EXPECT_TRUE(puls.Mp1.IsOpen());
-  // The pointer is put out of the way, at the frame's far corner.
-  EXPECT_EQ(text.DXDraw1->ToSurface(platform.cursor), QPoint(1024, 768));
+  // The pointer is put out of the way, on the frame's last pixel, not past it
+  // onto a neighbouring monitor.
+  EXPECT_EQ(text.DXDraw1->ToSurface(platform.cursor), QPoint(1023, 767));
+  EXPECT_TRUE(platform.MonitorRect(platform.cursor).contains(platform.cursor));
 }
 
 TEST_F(SessionTest, FrequencyAndEffectsFollowTheMode) {
@@ -261,6 +263,29 @@ TEST_F(SessionTest, FrameShowsTextLampsAndButtonsWhereTheyBelong) {
   EXPECT_NE(text.DXDraw1->Presented().pixel(999, 25), white);
   // The read-out follows the lamp interval.
   EXPECT_EQ(f.FreqForm->Image3->Picture(), Picture("Textures\\Nums\\0.png"));
+}
+
+TEST_F(SessionTest, HeldFrequencyButtonDrawsTheReadOutIntoTheFrame) {
+  UseText("x\n");
+  Start();
+  text.DXDraw1MouseDown(Qt::LeftButton, 950, 20);
+  text.DXTimer1Timer();
+  const QImage panel = f.FreqForm->grab().toImage().convertToFormat(QImage::Format_RGB32);
+  ASSERT_EQ(panel.size(), QSize(186, 172));
+  EXPECT_EQ(text.DXDraw1->Presented().copy(100, 100, 186, 172), panel);
+  text.DXDraw1MouseUp(Qt::LeftButton, 950, 20);
+  text.DXTimer1Timer();
+  EXPECT_NE(text.DXDraw1->Presented().copy(100, 100, 186, 172), panel);
+}
+
+TEST_F(SessionTest, EmptyTextKeepsLineIndexAtZero) {
+  UseText("");
+  Start();
+  text.LineIndex = 5;
+  const QString shown = text.CurrentLine;
+  text.TextTimerTimer();
+  EXPECT_EQ(text.LineIndex, 0);
+  EXPECT_EQ(text.CurrentLine, shown);
 }
 
 TEST_F(SessionTest, ButtonsPauseStopAndTheirSharedEdge) {

@@ -243,6 +243,31 @@ TEST_F(PanelsTest, LengthButtonsRepeatWithinOneTo69AndKeepFiftyInDeepHypnosis) {
   EXPECT_EQ(t.Minutes, 1);
 }
 
+TEST_F(PanelsTest, HeldLengthButtonThatFailsOpensOneBoxAndStops) {
+  TTimerForm& t = *f.TimerForm;
+  program.dir.Remove("Textures/Nums");
+  int depth = 0, deepest = 0;
+  platform.whileBoxOpen = [&] {  // the box's own event loop, with the repeat timer in it
+    deepest = std::max(deepest, ++depth);
+    QTest::qWait(350);
+    --depth;
+  };
+  t.Image2MouseDown();
+  QTest::qWait(900);
+  EXPECT_EQ(platform.messages.size(), 1u);
+  EXPECT_EQ(deepest, 1);
+  EXPECT_FALSE(t.Timer1.isActive()) << "the release went to the box: the repeat ends";
+  // The line interval's arrows, with a length that is no number.
+  platform.messages.clear();
+  deepest = 0;
+  gen.SetLabel3(QStringLiteral("x"));
+  gen.Timer2.start();
+  QTest::qWait(900);
+  EXPECT_EQ(platform.messages.size(), 1u);
+  EXPECT_EQ(deepest, 1);
+  EXPECT_FALSE(gen.Timer2.isActive());
+}
+
 TEST_F(PanelsTest, LengthButtonHeldAndTapped) {
   TTimerForm& t = *f.TimerForm;
   t.show();

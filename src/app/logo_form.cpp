@@ -2,6 +2,9 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QDBusConnection>
+#include <QDBusConnectionInterface>
+#include <QDBusInterface>
 #include <QIcon>
 #include <QPixmap>
 #include <QSystemTrayIcon>
@@ -17,6 +20,21 @@
 #include "shell/platform.h"
 #include "shell/sound/sound_system.h"
 #include "shell/toggles.h"
+
+bool IsTrayResumeGesture(QSystemTrayIcon::ActivationReason why, bool trayOverDBus) {
+  return why == (trayOverDBus ? QSystemTrayIcon::Trigger : QSystemTrayIcon::DoubleClick);
+}
+
+bool TrayOverDBus() {
+  // The same test Qt makes when it picks the tray's protocol at the icon's creation.
+  QDBusConnection bus = QDBusConnection::sessionBus();
+  if (!bus.isConnected() || !bus.interface() ||
+      !bus.interface()->isServiceRegistered(QStringLiteral("org.kde.StatusNotifierWatcher")))
+    return false;
+  QDBusInterface watcher(QStringLiteral("org.kde.StatusNotifierWatcher"), QStringLiteral("/StatusNotifierWatcher"),
+                         QStringLiteral("org.kde.StatusNotifierWatcher"), bus);
+  return watcher.isValid() && watcher.property("IsStatusNotifierHostRegistered").toBool();
+}
 
 bool HasDebugModeOption(const QStringList& arguments) {
   for (qsizetype i = 1; i < arguments.size(); ++i)
@@ -67,8 +85,9 @@ void TLogoForm::FormCreate() {
     QApplication::setWindowIcon(icon);
     Tray = new QSystemTrayIcon(icon, this);
     Tray->setToolTip(QString::fromLatin1(kTrayTip).left(63));
-    connect(Tray, &QSystemTrayIcon::activated, this, [this](QSystemTrayIcon::ActivationReason why) {
-      if (why == QSystemTrayIcon::DoubleClick) Guard(forms_.ctx.platform, [this] { TrayCallback(); });
+    const bool overDBus = TrayOverDBus();
+    connect(Tray, &QSystemTrayIcon::activated, this, [this, overDBus](QSystemTrayIcon::ActivationReason why) {
+      if (IsTrayResumeGesture(why, overDBus)) Guard(forms_.ctx.platform, [this] { TrayCallback(); });
     });
     if (QSystemTrayIcon::isSystemTrayAvailable()) Tray->show();
   } catch (const std::exception&) {
@@ -138,20 +157,22 @@ void TLogoForm::TrayCallback() {
   const TGenBlockForm& gen = *forms_.GenBlockForm;
   MediaPlayer& induction = forms_.GipnForm->Mp1;
   if (pendulum->DXDraw1->Initialized()) {
-    // A pendulum phase: it goes on where it stopped.
+    // A pendulum phase goes on where it stopped; a running one is left alone.
+    if (!pendulum->Minimised) return;
+    pendulum->Minimised = false;
     pendulum->Timer1.start();
     if (!induction.FileName().isEmpty() && induction.IsOpen()) induction.Pause();
     platform.RestoreApp();
-    pendulum->Minimised = false;
     pendulum->DXDraw1->Initialize();
     pendulum->showFullScreen();
+    pendulum->DXDraw1->SetTimerEnabled(true);
     pendulum->raise();
     pendulum->activateWindow();
     return;
   }
-  // Only a text session that was minimised comes back; one that ended or was
-  // stopped stays as it is.
-  if (text->SessionTime <= 0 || !text->Minimised) {
+  // Only a text session that was minimised comes back, also in its first
+  // second; one that ended or was stopped stays as it is.
+  if (!text->Minimised) {
     platform.RestoreApp();
     return;
   }

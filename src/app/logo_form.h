@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QSystemTrayIcon>
 #include <QTimer>
 #include <QWidget>
 
@@ -10,7 +11,6 @@
 
 class ImageControl;
 class IniFile;
-class QSystemTrayIcon;
 
 // The splash and the application's main form: it owns the settings and the
 // tray icon, and closing it ends the program.
@@ -53,5 +53,11 @@ class TLogoForm : public QWidget, public FormLife {
 // True when "-debugmode", in any letter case, is among the parameters (the
 // program's own name, the first entry, does not count).
 bool HasDebugModeOption(const QStringList& arguments);
+
+// A tray over D-Bus (StatusNotifierItem) reports a click as Trigger and never a
+// double click; an XEmbed tray reports the double click the program waits for.
+bool IsTrayResumeGesture(QSystemTrayIcon::ActivationReason why, bool trayOverDBus);
+// Whether Qt's tray icon goes over D-Bus on this desktop.
+bool TrayOverDBus();
 
 inline constexpr const char* kTrayTip = "Orvanta v2.0 - SP1";

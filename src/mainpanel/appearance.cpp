@@ -36,8 +36,8 @@ void TGenBlockForm::WireAppearance() {
   Image4->OnMouseUp = [this](Qt::MouseButton, int, int) { IntervalArrowUp(Image4Button, Timer3); };
 
   for (QTimer* timer : {&Timer2, &Timer3}) timer->setInterval(100);
-  connect(&Timer2, &QTimer::timeout, this, [this] { Guard(forms_.ctx.platform, [this] { Timer2Timer(); }); });
-  connect(&Timer3, &QTimer::timeout, this, [this] { Guard(forms_.ctx.platform, [this] { Timer3Timer(); }); });
+  WireRepeat(Timer2, forms_.ctx.platform, repeatGuard_, [this] { Timer2Timer(); });
+  WireRepeat(Timer3, forms_.ctx.platform, repeatGuard_, [this] { Timer3Timer(); });
 }
 
 void TGenBlockForm::button1Click() {

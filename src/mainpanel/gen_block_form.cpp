@@ -98,6 +98,7 @@ TGenBlockForm::TGenBlockForm(Forms& forms)
     palette.setColor(QPalette::WindowText, Qt::red);
     (*label)->setPalette(palette);
     (*label)->setAttribute(Qt::WA_TransparentForMouseEvents);
+    (*label)->setTextFormat(Qt::PlainText);  // a stored value is shown, never interpreted
   }
   Label2->setObjectName(QStringLiteral("Label2"));
   Label3->setObjectName(QStringLiteral("Label3"));
@@ -202,8 +203,8 @@ void TGenBlockForm::ApplySampleFont() {
 
 void TGenBlockForm::FormCreate() {
   IniFile& ini = forms_.Ini();
-  OpenDialog1Dir = QString::fromStdString((forms_.ctx.appDir / "User").string());
-  OpenDialog2Dir = QString::fromStdString((forms_.ctx.appDir / "to read").string());
+  OpenDialog1Dir = QString::fromStdString(ResourcePath(forms_.ctx, "User").string());
+  OpenDialog2Dir = QString::fromStdString(ResourcePath(forms_.ctx, "to read").string());
 
   MoveTo(ini.ReadInteger("FORMPOS", "Gen_X", DefaultGenX(forms_)), ini.ReadInteger("FORMPOS", "Gen_Y", 0));
   DeferredError pictures;
@@ -221,8 +222,11 @@ void TGenBlockForm::FormCreate() {
 
   SetLabelText(Label3, QString::fromStdString(ini.ReadString("OPTIONS", "Label3", "250")));
   SetLabelText(Label2, QString::fromStdString(ini.ReadString("OPTIONS", "Label2", "27")));
-  forms_.TimerForm->Minutes = StrToInt(Label2->text());
-  pictures.Run([&] { forms_.TimerForm->ShowMinutesDigits(forms_.TimerForm->Minutes); });
+  // A length that is no number is reported at the end; the options below are still read.
+  pictures.Run([&] {
+    forms_.TimerForm->Minutes = StrToInt(Label2->text());
+    forms_.TimerForm->ShowMinutesDigits(forms_.TimerForm->Minutes);
+  });
 
   static const char* const kRadioKeys[] = {"Radio6", "Radio7", "Radio8", "Radio9"};
   for (int i = 6; i <= 9; ++i) {

@@ -144,6 +144,7 @@ class TGenBlockForm : public PanelWindow, public FormLife {
   void WireCommands();
   void SetDirectionEnabled(bool enabled, const char* onPicture);
   Forms& forms_;
+  TickGuard repeatGuard_;
 };
 
 // The maker's web site, opened by the emblem.

@@ -26,8 +26,8 @@ void TFreqForm::ShowDigits(int n) {
   for (int i = 0; i < 4; ++i) digits[i]->Load(std::string("Textures\\Nums\\") + s[i] + ".png");
 }
 
-void TFreqForm::PaintInto(QImage& target, QPoint at) const {
-  QPainter p(&target);
+void TFreqForm::PaintInto(QPainter& p, QPoint at) const {
+  p.save();
   p.setRenderHint(QPainter::SmoothPixmapTransform);
   for (const ImageControl* picture : {Image1, Image4, Image2, Image5, Image3}) {
     if (picture->isHidden() || picture->Picture().isNull()) continue;
@@ -35,4 +35,5 @@ void TFreqForm::PaintInto(QImage& target, QPoint at) const {
     p.setClipRect(QRect(at + picture->pos(), picture->size()));  // as the control itself clips
     p.drawImage(QRect(at + picture->pos() + painted.topLeft(), painted.size()), picture->Picture());
   }
+  p.restore();
 }

@@ -3,6 +3,8 @@
 #include <QImage>
 #include <QPoint>
 
+class QPainter;
+
 #include "panels/instrument_panel.h"
 
 // A four-digit read-out of the lamp's rate in hundredths of a hertz.
@@ -14,9 +16,9 @@ class TFreqForm : public InstrumentPanel {
 
   void ShowDigits(int n);
 
-  // Draws the panel as it looks now (background and digits) into `target`
-  // with its top-left at `at`; works whether the window is shown or not.
-  void PaintInto(QImage& target, QPoint at) const;
+  // Draws the panel as it looks now (background and digits) with the frame's
+  // own painter, its top-left at `at`; works whether the window is shown or not.
+  void PaintInto(QPainter& p, QPoint at) const;
 
   ImageControl* Image2 = nullptr;
   ImageControl* Image3 = nullptr;

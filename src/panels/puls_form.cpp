@@ -20,7 +20,7 @@ TPulsForm::TPulsForm(Forms& forms)
   DefaultBut = AddImage(QStringLiteral("DefaultBut"), 142, 198, 41, 35);
   DefaultBut->OnMouseDown = [this](Qt::MouseButton b, int, int) { DefaultButMouseDown(b); };
   DefaultBut->OnMouseUp = [this](Qt::MouseButton b, int, int) { DefaultButMouseUp(b); };
-  connect(&Mp1, &MediaPlayer::Notify, this, [this] { Guard(Ctx().platform, [this] { Mp1Notify(); }); });
+  connect(&Mp1, &MediaPlayer::Notify, this, [this] { loopGuard_.Run(Ctx().platform, [this] { Mp1Notify(); }); });
   // The loop's next file is queued shortly before the end, so the beat runs on without a gap.
   Mp1.SetSuccessor([this] {
     QString next;

@@ -38,6 +38,7 @@ class TPulsForm : public InstrumentPanel {
   ImageControl* DefaultBut = nullptr;  // the test button, drawn in the switch picture
 
  private:
+  TickGuard loopGuard_;  // the loop restarts at each end: one box at a time
   void ShowType(int n);
 };
 

@@ -24,8 +24,8 @@ TTimerForm::TTimerForm(Forms& forms)
   Image3->OnMouseDown = [this](Qt::MouseButton, int, int) { Image3MouseDown(); };
   Image3->OnMouseUp = [this](Qt::MouseButton, int, int) { Image3MouseUp(); };
   for (QTimer* timer : {&Timer1, &Timer2}) timer->setInterval(100);
-  connect(&Timer1, &QTimer::timeout, this, [this] { Guard(Ctx().platform, [this] { Timer1Timer(); }); });
-  connect(&Timer2, &QTimer::timeout, this, [this] { Guard(Ctx().platform, [this] { Timer2Timer(); }); });
+  WireRepeat(Timer1, Ctx().platform, repeatGuard_, [this] { Timer1Timer(); });
+  WireRepeat(Timer2, Ctx().platform, repeatGuard_, [this] { Timer2Timer(); });
 }
 
 void TTimerForm::LoadDesign() {

@@ -37,6 +37,7 @@ class TTimerForm : public InstrumentPanel {
   void KeyDown(int key) override;
 
  private:
+  TickGuard repeatGuard_;
   void ApplyHypnosisFloor();
 };
 

@@ -11,6 +11,7 @@
 #include "panels/gipn_form.h"
 #include "sessions/text_form.h"
 #include "sessions/text_rules.h"
+#include "shell/app_error.h"
 #include "shell/platform.h"
 #include "shell/sound/sound_system.h"
 
@@ -44,15 +45,19 @@ TPendulumForm::TPendulumForm(Forms& forms)
   Platform& platform = forms.ctx.platform;
   DXDraw1 = new SessionSurface(this);
   DXDraw1->SetTimerInterval(0);
-  DXDraw1->OnTimer = [this, &platform] { Guard(platform, [this] { DXTimer1Timer(); }); };
+  DXDraw1->OnTimer = [this, &platform] { ticks_.Run(platform, [this] { DXTimer1Timer(); }); };
   DXDraw1->OnInitialize = [this, &platform] { Guard(platform, [this] { DXDraw1Initialize(); }); };
   DXDraw1->OnFinalize = [this, &platform] { Guard(platform, [this] { DXDraw1Finalize(); }); };
   DXDraw1->OnMouseDown = [this, &platform](Qt::MouseButton b, int x, int y) {
-    Guard(platform, [&] { DXDraw1MouseDown(b, x, y); });
+    ticks_.Run(platform, [&] { DXDraw1MouseDown(b, x, y); });
+  };
+  // Restored by the window manager (a taskbar, a dock): the same resume as the tray's.
+  DXDraw1->OnRestored = [this, &platform] {
+    if (Minimised) Guard(platform, [this] { forms_.LogoForm->TrayCallback(); });
   };
   Timer1.setInterval(1000);
   Timer1.setTimerType(Qt::PreciseTimer);
-  connect(&Timer1, &QTimer::timeout, this, [this, &platform] { Guard(platform, [this] { Timer1Timer(); }); });
+  connect(&Timer1, &QTimer::timeout, this, [this, &platform] { ticks_.Run(platform, [this] { Timer1Timer(); }); });
 }
 
 void TPendulumForm::FormCreate() {
@@ -76,6 +81,8 @@ void TPendulumForm::FormCreate() {
 
 void TPendulumForm::StartPhase() {
   Cache.Reset();
+  FrameFailed.assign(FrameCache::kLast - FrameCache::kFirst + 1, false);
+  FrameErrorShown = false;
   DXDraw1->SetSurfaceSize(SessionSurface::kWidth, SessionSurface::kHeight);
   raise();
   setGeometry(forms_.ctx.platform.MonitorRect(forms_.GenBlockForm->geometry().center()));
@@ -84,6 +91,9 @@ void TPendulumForm::StartPhase() {
   Loading = true;
   FrameIndex = -50;
   FrameStep = 1;
+  // A window once minimised keeps that state in Qt after it is hidden, and
+  // would be mapped iconic by the window manager at the next start.
+  setWindowState(Qt::WindowNoState);
   showFullScreen();
   raise();
   activateWindow();
@@ -128,12 +138,8 @@ void TPendulumForm::DXTimer1Timer() {
     Step();
   }
 
-  if (!Cache.Has(FrameIndex)) {
-    const std::string file =
-        "Textures\\Pendulum\\" + PendulumObject.toStdString() + "\\" + FrameFileName(FrameIndex).toStdString();
-    Cache.Store(FrameIndex, LoadPicture(forms_.ctx, file));
-  }
-  Cache.Compose(FrameIndex, FramePicture);
+  std::optional<std::string> frameError;
+  DrawFrame(frameError);
   if (FrameIndex > 48 || FrameStep == -1) Loading = false;
 
   QPainter p(&FramePicture);
@@ -175,7 +181,7 @@ void TPendulumForm::DXTimer1Timer() {
     const QFont f = clock.ToQFont();
     p.setFont(f);
     p.setPen(ColorFromStored(clock.color));
-    p.drawText(5, 3 + QFontMetrics(f).ascent(), platform.Now().time().toString(QStringLiteral("HH:mm:ss")));
+    p.drawText(5, 3 + QFontMetrics(f).ascent(), ClockText(platform.Now().time(), QLocale::system()));
   }
   if (pointer.x() > 889 && pointer.y() < 50) {
     p.drawImage(939, 5, MinPic);
@@ -184,6 +190,29 @@ void TPendulumForm::DXTimer1Timer() {
   }
   p.end();
   DXDraw1->Present(FramePicture);
+  // Reported after the frame is up, so the phase shows what it can behind the box.
+  if (frameError) throw AppError(*frameError);
+}
+
+void TPendulumForm::DrawFrame(std::optional<std::string>& frameError) {
+  const auto slot = static_cast<size_t>(FrameIndex - FrameCache::kFirst);
+  const bool known = slot < FrameFailed.size();
+  if (!Cache.Has(FrameIndex) && !(known && FrameFailed[slot])) {
+    const std::string file =
+        "Textures\\Pendulum\\" + PendulumObject.toStdString() + "\\" + FrameFileName(FrameIndex).toStdString();
+    try {
+      Cache.Store(FrameIndex, LoadPicture(forms_.ctx, file));
+    } catch (const AppError& e) {
+      // One box per phase: a missing folder must not cost the user a hundred answers.
+      if (known) FrameFailed[slot] = true;
+      if (!FrameErrorShown) frameError = e.what();
+      FrameErrorShown = true;
+    }
+  }
+  if (Cache.Has(FrameIndex))
+    Cache.Compose(FrameIndex, FramePicture);
+  else
+    FramePicture.fill(Qt::black);
 }
 
 void TPendulumForm::Timer1Timer() {
@@ -215,6 +244,7 @@ void TPendulumForm::EndPendulumPhase() {
 
 void TPendulumForm::Minimise() {
   Timer1.stop();
+  DXDraw1->SetTimerEnabled(false);
   Minimised = true;
   forms_.ctx.platform.MinimizeApp();
   MediaPlayer& player = forms_.GipnForm->Mp1;
@@ -253,7 +283,7 @@ void TPendulumForm::DXDraw1Initialize() {
   FramePicture = QImage(SessionSurface::kWidth, SessionSurface::kHeight, QImage::Format_RGB32);
   FramePicture.fill(Qt::black);
   Timer1.start();
-  forms_.ctx.platform.SetCursorPos(DXDraw1->ToGlobal({SessionSurface::kWidth, SessionSurface::kHeight}));
+  forms_.ctx.platform.SetCursorPos(DXDraw1->ParkingPoint());
 }
 
 void TPendulumForm::DXDraw1Finalize() {

@@ -5,9 +5,14 @@
 #include <QTimer>
 #include <QWidget>
 
+#include <optional>
+#include <string>
+#include <vector>
+
 #include "app/forms.h"
 #include "sessions/frame_cache.h"
 #include "sessions/session_surface.h"
+#include "shell/context.h"
 
 // The full-screen pendulum session: an object swinging from 101 still
 // frames, before the text session.
@@ -43,6 +48,9 @@ class TPendulumForm : public QWidget, public FormLife {
 
   QImage ClosePic, MinPic, StopPic;
   QImage FramePicture;
+  // Frames that could not be read this phase: reported once, then shown black.
+  std::vector<bool> FrameFailed;
+  bool FrameErrorShown = false;
 
  protected:
   void keyPressEvent(QKeyEvent* e) override;
@@ -52,7 +60,9 @@ class TPendulumForm : public QWidget, public FormLife {
   void Turn();
   void Step() { FrameIndex += FrameStep; }
   void Minimise();
+  void DrawFrame(std::optional<std::string>& frameError);
   Forms& forms_;
+  TickGuard ticks_;  // the frame timer, phase timer and buttons: one box at a time
 };
 
 // "-007.jpg" for frame -7, "012.jpg" for 12.

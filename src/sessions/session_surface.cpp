@@ -9,6 +9,7 @@
 #include <QPainter>
 #include <QScreen>
 #include <QVBoxLayout>
+#include <QWindowStateChangeEvent>
 
 #include <chrono>
 
@@ -110,7 +111,7 @@ bool OpenGLWorks() {
 
 }  // namespace
 
-SessionSurface::SessionSurface(QWidget* window) : QObject(window) {
+SessionSurface::SessionSurface(QWidget* window) : QObject(window), window_(window) {
   openGL_ = OpenGLWorks();
   view_ = openGL_ ? static_cast<QWidget*>(new GlView(this)) : new RasterView(this);
   view_->setObjectName(QStringLiteral("DXDraw1"));
@@ -120,11 +121,37 @@ SessionSurface::SessionSurface(QWidget* window) : QObject(window) {
   timer_.setTimerType(Qt::PreciseTimer);
   connect(&timer_, &QTimer::timeout, this, [this] { RunFrame(); });
   clock_.start();
+  window->installEventFilter(this);
+  restoreCheck_.setSingleShot(true);
+  restoreCheck_.setInterval(250);
+  connect(&restoreCheck_, &QTimer::timeout, this, [this] {
+    if (!window_->isMinimized() && OnRestored) OnRestored();
+  });
   if (const QScreen* screen = QGuiApplication::primaryScreen(); screen && screen->refreshRate() > 1)
     refreshMs_ = std::max(1, static_cast<int>(1000.0 / screen->refreshRate()));
 }
 
 SessionSurface::~SessionSurface() = default;
+
+bool SessionSurface::CanDraw() const { return initialized_ && !window_->isMinimized(); }
+
+bool SessionSurface::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == window_ && event->type() == QEvent::WindowStateChange) {
+    const auto* change = static_cast<QWindowStateChangeEvent*>(event);
+    const bool was = change->oldState() & Qt::WindowMinimized;
+    if (window_->isMinimized()) {
+      timer_.stop();  // nothing is stepped or composed unseen
+      restoreCheck_.stop();
+    } else if (was) {
+      Schedule();
+      // Qt reads the state back from the window manager's properties, and may
+      // see a minimise it asked for as not yet done: only a state that lasts
+      // is the user's restore.
+      restoreCheck_.start();
+    }
+  }
+  return QObject::eventFilter(watched, event);
+}
 
 void SessionSurface::SetSurfaceSize(int width, int height) { size_ = QSize(width, height); }
 
@@ -167,6 +194,8 @@ QPoint SessionSurface::ToGlobal(QPoint surfacePoint) const {
   return view_->mapToGlobal(local);
 }
 
+QPoint SessionSurface::ParkingPoint() const { return view_->mapToGlobal(FrameRect().bottomRight()); }
+
 void SessionSurface::ViewMouse(bool press, Qt::MouseButton button, QPoint viewPoint) {
   const QPoint at = ToSurface(view_->mapToGlobal(viewPoint));
   const auto& handler = press ? OnMouseDown : OnMouseUp;
@@ -188,7 +217,7 @@ void SessionSurface::SetTimerEnabled(bool enabled) {
 }
 
 void SessionSurface::Schedule() {
-  if (!enabled_) {
+  if (!enabled_ || window_->isMinimized()) {
     timer_.stop();
     return;
   }
@@ -202,7 +231,7 @@ void SessionSurface::RequestFrame() {
   framePending_ = true;
   QTimer::singleShot(0, this, [this] {
     framePending_ = false;
-    if (enabled_) RunFrame();
+    if (enabled_ && !window_->isMinimized()) RunFrame();
   });
 }
 

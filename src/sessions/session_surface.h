@@ -35,7 +35,8 @@ class SessionSurface : public QObject {
   // If initialised: OnFinalize runs. Otherwise nothing.
   void Finalize();
   bool Initialized() const { return initialized_; }
-  bool CanDraw() const { return initialized_; }
+  // Like a full-screen surface whose pages are lost, a minimised one cannot draw.
+  bool CanDraw() const;
 
   // Shows `frame` (the surface's size) at the display's next refresh.
   void Present(const QImage& frame);
@@ -47,6 +48,8 @@ class SessionSurface : public QObject {
   QRect FrameRect() const;
   QPoint ToSurface(QPoint globalPoint) const;
   QPoint ToGlobal(QPoint surfacePoint) const;
+  // Where the pointer is parked out of the way: the frame's bottom-right pixel.
+  QPoint ParkingPoint() const;
   bool UsesOpenGL() const { return openGL_; }
 
   std::function<void()> OnInitialize;
@@ -68,14 +71,21 @@ class SessionSurface : public QObject {
   // Called with the steady clock (ns) each time a presented frame reached the screen.
   std::function<void(qint64)> OnShown;
 
+  // Called when the window has come back from minimised and stays so.
+  std::function<void()> OnRestored;
+
   // Forwarded by the view.
   void ViewMouse(bool press, Qt::MouseButton button, QPoint viewPoint);
   void ViewShown();
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
   void Schedule();
   void RunFrame();
 
+  QWidget* window_ = nullptr;
   QWidget* view_ = nullptr;
   bool openGL_ = false;
   QSize size_{kWidth, kHeight};
@@ -84,6 +94,7 @@ class SessionSurface : public QObject {
   qint64 presents_ = 0;
 
   QTimer timer_;
+  QTimer restoreCheck_;
   QElapsedTimer clock_;
   int interval_ = 20;
   bool enabled_ = false;

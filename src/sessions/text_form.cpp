@@ -42,20 +42,24 @@ TTextForm::TTextForm(Forms& forms) : QWidget(nullptr, Qt::Window | Qt::Frameless
   DXDraw1 = new SessionSurface(this);
   DXDraw1->SetTimerInterval(20);
   Platform& platform = forms.ctx.platform;
-  DXDraw1->OnTimer = [this, &platform] { Guard(platform, [this] { DXTimer1Timer(); }); };
+  DXDraw1->OnTimer = [this, &platform] { ticks_.Run(platform, [this] { DXTimer1Timer(); }); };
   DXDraw1->OnInitialize = [this, &platform] { Guard(platform, [this] { DXDraw1Initialize(); }); };
   DXDraw1->OnFinalize = [this, &platform] { Guard(platform, [this] { DXDraw1Finalize(); }); };
   DXDraw1->OnMouseDown = [this, &platform](Qt::MouseButton b, int x, int y) {
-    Guard(platform, [&] { DXDraw1MouseDown(b, x, y); });
+    ticks_.Run(platform, [&] { DXDraw1MouseDown(b, x, y); });
   };
   DXDraw1->OnMouseUp = [this, &platform](Qt::MouseButton b, int x, int y) {
-    Guard(platform, [&] { DXDraw1MouseUp(b, x, y); });
+    ticks_.Run(platform, [&] { DXDraw1MouseUp(b, x, y); });
+  };
+  // Restored by the window manager (a taskbar, a dock): the same resume as the tray's.
+  DXDraw1->OnRestored = [this, &platform] {
+    if (Minimised) Guard(platform, [this] { forms_.LogoForm->TrayCallback(); });
   };
 
   const auto wire = [this, &platform](auto& timer, int interval, void (TTextForm::*handler)()) {
     timer.setInterval(interval);
     connect(&timer, &std::remove_reference_t<decltype(timer)>::timeout, this,
-            [this, &platform, handler] { Guard(platform, [&] { (this->*handler)(); }); });
+            [this, &platform, handler] { ticks_.Run(platform, [&] { (this->*handler)(); }); });
   };
   wire(TextTimer, 1000, &TTextForm::TextTimerTimer);
   wire(LampTimer, 143, &TTextForm::LampTimerTimer);
@@ -88,6 +92,9 @@ void TTextForm::PrepareSurface() {
   setGeometry(monitor);
   DXDraw1->Initialize();
   DXDraw1->SetTimerEnabled(true);
+  // A window once minimised keeps that state in Qt after it is hidden, and
+  // would be mapped iconic by the window manager at the next start.
+  setWindowState(Qt::WindowNoState);
   showFullScreen();
   raise();
   activateWindow();
@@ -106,7 +113,7 @@ void TTextForm::StartTextSession() {
   Platform& platform = forms_.ctx.platform;
   SessionTime = 0;
   Minimised = false;
-  platform.SetCursorPos(DXDraw1->ToGlobal({SessionSurface::kWidth, SessionSurface::kHeight}));
+  platform.SetCursorPos(DXDraw1->ParkingPoint());
 
   if (gen.AutoDrift())
     SessionFrequency = 7.0;
@@ -146,7 +153,10 @@ void TTextForm::StartTextSession() {
 }
 
 void TTextForm::TextTimerTimer() {
-  if (TextLines.isEmpty()) return;
+  if (TextLines.isEmpty()) {
+    LineIndex = 0;
+    return;
+  }
   ++LineIndex;
   if (LineIndex >= TextLines.size() || LineIndex < 0) LineIndex = 0;
   CurrentLine = TextLines[LineIndex];
@@ -166,6 +176,7 @@ const std::vector<QString>& TTextForm::Pieces() {
 
 void TTextForm::DXTimer1Timer() {
   if (!DXDraw1->CanDraw() || FramePicture.isNull()) return;
+  ShowLampRate();  // before drawing: the read-out in the frame shows the rate of now
   const TGenBlockForm& gen = *forms_.GenBlockForm;
   Platform& platform = forms_.ctx.platform;
   QPainter p(&FramePicture);
@@ -205,7 +216,7 @@ void TTextForm::DXTimer1Timer() {
     clockFont.style = {true, false, false, false};
     const QFont f = clockFont.ToQFont();
     p.setFont(f);
-    p.drawText(5, 3 + QFontMetrics(f).ascent(), platform.Now().time().toString(QStringLiteral("HH:mm:ss")));
+    p.drawText(5, 3 + QFontMetrics(f).ascent(), ClockText(platform.Now().time(), QLocale::system()));
   }
   if (pointer.x() > 809 && pointer.y() < 50) {
     p.drawImage(819, 5, MinPic);
@@ -214,11 +225,10 @@ void TTextForm::DXTimer1Timer() {
     p.drawImage(859, 5, PausePic);
     p.drawImage(899, 5, StopPic);
   }
-  if (FreqPanelShown) forms_.FreqForm->PaintInto(FramePicture, {100, 100});
+  if (FreqPanelShown) forms_.FreqForm->PaintInto(p, {100, 100});
   p.end();
 
   DXDraw1->Present(FramePicture);
-  ShowLampRate();
 }
 
 long long TTextForm::SessionLength() const {
@@ -289,7 +299,12 @@ void TTextForm::FormKeyDown(int key) {
   if (key != 27) return;
   // In debug mode Esc ends the program once this handler is done.
   if (forms_.LogoForm->DebugMode) forms_.LogoForm->close();
+  Minimise();
+}
+
+void TTextForm::Minimise() {
   StopEffects();
+  DXDraw1->SetTimerEnabled(false);
   Minimised = true;
   forms_.ctx.platform.MinimizeApp();
 }
@@ -302,9 +317,7 @@ void TTextForm::DXDraw1MouseDown(Qt::MouseButton, int x, int y) {
   const TGenBlockForm& gen = *forms_.GenBlockForm;
   const SessionButtonHits hit = HitSessionButtons(x, y);
   if (hit.minimise) {
-    StopEffects();
-    Minimised = true;
-    forms_.ctx.platform.MinimizeApp();
+    Minimise();
   } else if (hit.close) {
     forms_.LogoForm->close();
   }
@@ -344,7 +357,7 @@ void TTextForm::DXDraw1MouseUp(Qt::MouseButton, int, int) {
 }
 
 void TTextForm::DXDraw1Initialize() {
-  forms_.ctx.platform.SetCursorPos(DXDraw1->ToGlobal({SessionSurface::kWidth, SessionSurface::kHeight}));
+  forms_.ctx.platform.SetCursorPos(DXDraw1->ParkingPoint());
 }
 
 void TTextForm::DXDraw1Finalize() {

@@ -11,6 +11,7 @@
 #include "app/forms.h"
 #include "sessions/deadline_timer.h"
 #include "sessions/session_surface.h"
+#include "shell/context.h"
 #include "shell/text_font.h"
 
 // The full-screen text session: the lines of a text flashed one after another,
@@ -81,7 +82,9 @@ class TTextForm : public QWidget, public FormLife {
   void StopEffects();
   void ShowLampRate();
   void ReadText(const QString& path);
+  void Minimise();
   Forms& forms_;
+  TickGuard ticks_;  // every timer and button of the session: one box at a time
   // The breaking of the line is kept until the line or the font changes.
   QString piecesLine_;
   SampleFont piecesFont_;

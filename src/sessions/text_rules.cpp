@@ -97,3 +97,19 @@ SessionButtonHits HitSessionButtons(int x, int y) {
   hits.close = x >= 979 && x <= 1019;
   return hits;
 }
+
+QString ClockText(const QTime& time, const QLocale& locale) {
+  // The long format is the one with seconds; it may end in a zone ("t"), which
+  // a wall clock does not show.
+  const QString format = locale.timeFormat(QLocale::LongFormat);
+  QString kept;
+  bool quoted = false;
+  for (QChar c : format) {
+    if (c == u'\'') quoted = !quoted;
+    if (!quoted && c == u't') continue;
+    kept += c;
+  }
+  kept = kept.trimmed();
+  if (!kept.contains(u's')) kept += QStringLiteral(":ss");
+  return locale.toString(time, kept);
+}

@@ -1,6 +1,8 @@
 #pragma once
 
 #include <QByteArray>
+#include <QLocale>
+#include <QTime>
 #include <QString>
 #include <QStringList>
 #include <QStringView>
@@ -40,3 +42,7 @@ struct SessionButtonHits {
   bool minimise = false, pause = false, stop = false, frequency = false, close = false;
 };
 SessionButtonHits HitSessionButtons(int x, int y);
+
+// The sessions' clock: the locale's own time format, always with seconds and
+// without a time zone.
+QString ClockText(const QTime& time, const QLocale& locale);

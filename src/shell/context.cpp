@@ -1,6 +1,7 @@
 #include "shell/context.h"
 
 #include <QImageReader>
+#include <QTimer>
 
 #include <exception>
 
@@ -22,6 +23,21 @@ std::optional<QString> GuardQuietly(const std::function<void()>& handler) {
 
 void Guard(Platform& platform, const std::function<void()>& handler) {
   if (std::optional<QString> error = GuardQuietly(handler)) platform.MessageBox(*error);
+}
+
+bool TickGuard::Run(Platform& platform, const std::function<void()>& handler) {
+  if (busy_) return false;
+  busy_ = true;
+  const std::optional<QString> error = GuardQuietly(handler);
+  if (error) platform.MessageBox(*error);
+  busy_ = false;
+  return error.has_value();
+}
+
+void WireRepeat(QTimer& timer, Platform& platform, TickGuard& guard, std::function<void()> tick) {
+  QObject::connect(&timer, &QTimer::timeout, &timer, [&timer, &platform, &guard, tick = std::move(tick)] {
+    if (guard.Run(platform, tick)) timer.stop();
+  });
 }
 
 void DeferredError::Run(const std::function<void()>& step) {

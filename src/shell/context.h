@@ -25,9 +25,29 @@ void Guard(Platform& platform, const std::function<void()>& handler);
 // The same, but the error's text is handed back for the caller to show later.
 std::optional<QString> GuardQuietly(const std::function<void()>& handler);
 
+// For handlers that run again at every tick. A message box runs a nested event
+// loop in which timers go on firing: while one handler sharing this guard runs,
+// and so while the box of its error is open, the others are skipped instead of
+// opening a box inside the box.
+class TickGuard {
+ public:
+  // True when the handler ran and failed; a skipped run is no failure.
+  bool Run(Platform& platform, const std::function<void()>& handler);
+  bool Busy() const { return busy_; }
+
+ private:
+  bool busy_ = false;
+};
+
 // For handlers that must read all their settings even when a picture is
 // missing: otherwise the exit would store blank fields over the user's values.
 // Run() keeps the first error; Finish() throws it once the handler is through.
+class QTimer;
+
+// A held button's repeat timer: its ticks run under `guard`, and an error ends
+// the repeat, as the release that would have stopped it goes to the box.
+void WireRepeat(QTimer& timer, Platform& platform, TickGuard& guard, std::function<void()> tick);
+
 class DeferredError {
  public:
   void Run(const std::function<void()>& step);

@@ -172,7 +172,7 @@ void PanelWindow::WritePosition(IniFile& ini, const char* keyX, const char* keyY
   ini.WriteInteger("FORMPOS", keyY, Top());
 }
 
-static int VirtualKey(int qtKey) {
+int VirtualKey(int qtKey) {
   switch (qtKey) {
     case Qt::Key_Left: return 37;
     case Qt::Key_Up: return 38;
@@ -182,7 +182,8 @@ static int VirtualKey(int qtKey) {
     case Qt::Key_Space: return 32;
     case Qt::Key_Return:
     case Qt::Key_Enter: return 13;
-    default: return qtKey;
+    // Qt's codes of other keys overlap the system's: '%' to '(' are 37 to 40.
+    default: return 0;
   }
 }
 

@@ -86,3 +86,7 @@ class PanelWindow : public QWidget {
   QColor transparent_;
   int wheelRemainder_ = 0;
 };
+
+// The system's key code for the keys the panels act on (arrows, Esc, Space,
+// Enter); 0 for every other key.
+int VirtualKey(int qtKey);

@@ -48,6 +48,8 @@ QRect QtPlatform::WorkArea(QPoint screenPoint) {
 
 void QtPlatform::MessageBox(const QString& text) {
   QMessageBox box(QMessageBox::Warning, QStringLiteral("Orvanta"), text, QMessageBox::Ok);
+  // Above a full-screen session, which stays on top: a box under it could not be answered.
+  box.setWindowFlag(Qt::WindowStaysOnTopHint);
   box.exec();
 }
 
@@ -55,6 +57,8 @@ void QtPlatform::AlertSound() { QApplication::beep(); }
 
 bool QtPlatform::AskOkCancel(const QString& title, const QString& text) {
   QMessageBox box(QMessageBox::Information, title, text);
+  // Above a full-screen session, which stays on top: a box under it could not be answered.
+  box.setWindowFlag(Qt::WindowStaysOnTopHint);
   QPushButton* ok = box.addButton(QStringLiteral("OK"), QMessageBox::AcceptRole);
   box.addButton(QStringLiteral("Cancel"), QMessageBox::RejectRole);
   box.setDefaultButton(ok);

@@ -1,0 +1,144 @@
+#!/usr/bin/env bash
+# A session's road on a real desktop: openbox minimises and restores, a tray
+# host on a private session bus clicks the icon over D-Bus, and real message
+# boxes run their own event loops. Screenshots go to $E2E_SHOTS.
+#   desktop_e2e.sh <AppDir> <sni_watcher>
+set -euo pipefail
+APPDIR="$1"
+WATCHER="$2"
+if [ -z "${ORV_PRIVATE_BUS:-}" ]; then
+  exec env ORV_PRIVATE_BUS=1 dbus-run-session -- "$0" "$@"
+fi
+HERE="$(cd "$(dirname "$0")" && pwd)"
+SHOTS="${E2E_SHOTS:-$(dirname "$APPDIR")/e2e-shots}"
+mkdir -p "$SHOTS"
+source "$HERE/lib.sh"
+fail() { echo "FAIL: $*" >&2; e2e_shot "$SHOTS/desktop-failed.png" 2>/dev/null || true; exit 1; }
+
+work="$(mktemp -d)"
+cleanup() {
+  [ -n "${pid:-}" ] && kill "$pid" 2>/dev/null || true
+  [ -n "${wmpid:-}" ] && kill "$wmpid" 2>/dev/null || true
+  [ -n "${watcherpid:-}" ] && kill "$watcherpid" 2>/dev/null || true
+  e2e_stop_x
+  rm -rf "$work"
+}
+trap cleanup EXIT
+
+# Surface pixels to the screen at 1280 x 1024: the frame is 1280 x 960 from y = 32.
+sx() { echo $(($1 * 5 / 4)); }
+sy() { echo $((32 + $2 * 5 / 4)); }
+click_surface() { xdotool mousemove "$(sx "$1")" "$(sy 0 "$2")" click 1; }
+
+# Per cent of one core the program used over the next $1 seconds.
+cpu_over() {
+  local t0 t1 hz; hz="$(getconf CLK_TCK)"
+  t0="$(awk '{print $14 + $15}' "/proc/$pid/stat")"
+  sleep "$1"
+  t1="$(awk '{print $14 + $15}' "/proc/$pid/stat")"
+  awk -v a="$t0" -v b="$t1" -v s="$1" -v hz="$hz" 'BEGIN{printf "%.1f", (b - a) * 100 / hz / s}'
+}
+
+iconic() { xprop -id "$1" WM_STATE 2>/dev/null | grep -q Iconic; }
+
+# Two pictures of the screen a second apart differ: the session runs.
+runs() {
+  e2e_shot "$work/a.png"; sleep 1.2; e2e_shot "$work/b.png"
+  local changed; changed="$(compare -metric AE "$work/a.png" "$work/b.png" null: 2>&1 || true)"
+  [ "${changed%% *}" -gt 200 ] 2>/dev/null
+}
+
+open_boxes() { xdotool search --onlyvisible --name '^Orvanta$' 2>/dev/null | wc -l; }
+
+cp -r "$APPDIR" "$work/app"
+app="$work/app"
+printf '[OPTIONS]\nLabel2=05\nRadio6=0\nRadio9=1\nOsciTimeType=1\n[MUSAMBIENT]\nMusamb=0\n' >"$app/Config.ini"
+e2e_start_x 1280x1024
+openbox >/dev/null 2>&1 &
+wmpid=$!
+"$WATCHER" >"$work/items" 2>"$work/watcher.log" &
+watcherpid=$!
+for _ in $(seq 1 50); do grep -q ready "$work/items" && break; sleep 0.1; done
+grep -q ready "$work/items" || { cat "$work/watcher.log"; fail "the tray host did not start"; }
+sleep 0.5
+
+ORVANTA_POWEROFF_DRYRUN="$work/poweroff.log" SDL_AUDIODRIVER=dummy "$app/orvanta" -debugmode >"$work/log" 2>&1 &
+pid=$!
+e2e_wait_window "Orvanta v2.0 - SP1" 20 >/dev/null || { cat "$work/log"; fail "main panel never appeared"; }
+sleep 5.5
+item=""
+for _ in $(seq 1 30); do item="$(grep -v '^ready$' "$work/items" | head -n1 || true)"; [ -n "$item" ] && break; sleep 0.1; done
+[ -n "$item" ] || fail "the tray icon never registered with the host"
+gx=568
+
+# --- A text session, minimised, then a click on the tray icon over D-Bus.
+xdotool mousemove $((gx + 266)) 805 click 1
+win="$(e2e_wait_window "Сеанс" 10)" || fail "no text session"
+sleep 1.5
+runs || fail "the text session does not run"
+click_surface 829 20
+sleep 1
+iconic "$win" || fail "the minimise button left the session on screen"
+echo "minimised text session: $(cpu_over 5) % of one core"
+dbus-send --session --type=method_call --dest="$item" /StatusNotifierItem org.kde.StatusNotifierItem.Activate \
+  int32:0 int32:0
+sleep 1
+iconic "$win" && fail "a click on the tray icon did not bring the session back"
+e2e_shot "$SHOTS/desktop-tray-resumed.png"
+runs || fail "the session came back from the tray frozen"
+
+# --- Minimised again, then brought back by the window manager, as from a taskbar.
+click_surface 829 20
+sleep 1
+iconic "$win" || fail "second minimise failed"
+xdotool windowactivate "$win"
+sleep 1
+iconic "$win" && fail "the window manager did not restore the session"
+runs || fail "the session came back from the taskbar frozen"
+click_surface 915 20   # stop
+sleep 1
+
+# --- The pendulum: minimised it stands still, restored it swings on.
+xdotool mousemove $((gx + 326)) 297 click 1; sleep 0.3       # pocket watch
+xdotool mousemove $((gx + 266)) 805 click 1
+pwin="$(e2e_wait_window "Маятник" 10)" || fail "no pendulum session"
+sleep 6
+runs || fail "the pendulum does not swing"
+click_surface 950 20
+sleep 1
+iconic "$pwin" || fail "the pendulum's minimise button left it on screen"
+echo "minimised pendulum session: $(cpu_over 5) % of one core"
+xdotool windowactivate "$pwin"
+sleep 1
+iconic "$pwin" && fail "the window manager did not restore the pendulum"
+e2e_shot "$SHOTS/desktop-pendulum-resumed.png"
+runs || fail "the pendulum came back from the taskbar frozen"
+click_surface 910 20   # stop
+sleep 1
+
+# --- Its frames gone: one real box for the whole phase, and the phase goes on.
+mv "$app/Textures/Pendulum/Pocket_watch" "$work/away"
+xdotool mousemove $((gx + 266)) 805 click 1
+e2e_wait_window "Маятник" 10 >/dev/null || { xwininfo -root -tree | grep -v "has no name" | head -30; fail "no pendulum session without frames"; }
+most=0
+for _ in $(seq 1 16); do
+  n="$(open_boxes)"; [ "$n" -gt "$most" ] && most="$n"
+  sleep 0.5
+done
+e2e_shot "$SHOTS/desktop-missing-frames.png"
+echo "boxes open for a missing frame folder over 8 s: $most"
+[ "$most" -eq 1 ] || fail "$most boxes open at once, expected one"
+box="$(xdotool search --onlyvisible --name '^Orvanta$' | head -n1)"
+xdotool windowactivate --sync "$box" key Return
+sleep 3
+[ "$(open_boxes)" -eq 0 ] || fail "another box opened in the same phase"
+click_surface 910 20   # the stop button still works
+sleep 1
+xdotool search --onlyvisible --name '^Маятник$' >/dev/null 2>&1 && fail "the stop button did nothing"
+
+kill -TERM "$pid"
+status=0
+e2e_wait_exit "$pid" 15 || status=$?
+pid=""
+[ "$status" -eq 0 ] || { cat "$work/log"; fail "exit status $status"; }
+echo "desktop: all passed"
