@@ -108,17 +108,21 @@ void Frames(int seconds) {
     presentedAt = -1;
   };
   auto frame = s.OnTimer;
+  int ticks = 0;
   s.OnTimer = [&] {
+    const qint64 before = s.PresentCount();
     const qint64 t0 = NowNs();
     frame();
     const qint64 t1 = NowNs();
+    ++ticks;
+    if (s.PresentCount() == before) return;  // nothing new: nothing drawn
     compose.push_back((t1 - t0) / 1e6);
     if (presentedAt < 0) presentedAt = t1;
   };
   RunFor(seconds * 1000);
   const QSize screen = t.size();
-  std::printf("frames at %dx%d (%s): %zu frames, %d fps\n", screen.width(), screen.height(),
-              s.UsesOpenGL() ? "OpenGL" : "raster", compose.size(), s.FramesPerSecond());
+  std::printf("frames at %dx%d (%s): %d ticks, %zu frames drawn\n", screen.width(), screen.height(),
+              s.UsesOpenGL() ? "OpenGL" : "raster", ticks, compose.size());
   std::printf("  compose ms: median %.2f  p99 %.2f\n", Percentile(compose, 0.5), Percentile(compose, 0.99));
   std::printf("  compose to shown ms: median %.2f  p99 %.2f\n", Percentile(present, 0.5), Percentile(present, 0.99));
 }
@@ -172,16 +176,22 @@ void Lamp(int seconds) {
               judged ? 100.0 * onFirst / judged : 0.0);
 }
 
+// The session as a user starts it, with the default options: the text's
+// lines, lamps, marks, contrast pictures and pulse sounds all come and go.
 void Cpu(int seconds) {
   Program program;
   program.Start();
+  TTextForm& t = *program.forms.TextForm;
+  t.TextTimer.start();
+  t.MarkTimer.start();
+  t.PsychoTimer.start();
   RunFor(1000);
   const double c0 = CpuSeconds();
   QElapsedTimer wall;
   wall.start();
   RunFor(seconds * 1000);
   const double used = CpuSeconds() - c0;
-  std::printf("cpu: %.1f%% of one core over %.1f s of a running session at %dx%d\n",
+  std::printf("cpu: %.1f%% of one core over %.1f s of a running text session at %dx%d\n",
               100.0 * used / (wall.elapsed() / 1000.0), wall.elapsed() / 1000.0, program.forms.TextForm->width(),
               program.forms.TextForm->height());
 }
@@ -252,6 +262,23 @@ long RssKb() {
   return 0;
 }
 
+// CPU of a running pendulum phase, its frames changing at every tick.
+void PendulumCpu(int seconds) {
+  Program program;
+  program.forms.GenBlockForm->radio6Click();
+  program.forms.GenBlockForm->button5Click();
+  RunFor(8000);  // past the loading sweep
+  const double c0 = CpuSeconds();
+  QElapsedTimer wall;
+  wall.start();
+  RunFor(seconds * 1000);
+  const double used = CpuSeconds() - c0;
+  TPendulumForm& pendulum = *program.forms.PendulumForm;
+  std::printf("cpu: %.1f%% of one core over %.1f s of a running pendulum at %dx%d (%s), %d fps\n",
+              100.0 * used / (wall.elapsed() / 1000.0), wall.elapsed() / 1000.0, pendulum.width(), pendulum.height(),
+              pendulum.DXDraw1->UsesOpenGL() ? "OpenGL" : "raster", pendulum.DXDraw1->FramesPerSecond());
+}
+
 // Frame time of the pendulum during the first sweep (each frame decoded and
 // kept) and from the cache, the cache's memory, and the whole process's.
 void Pendulum() {
@@ -294,6 +321,7 @@ int main(int argc, char** argv) {
   if (what == "lamp") Lamp(seconds);
   if (what == "cpu") Cpu(seconds);
   if (what == "pendulum") Pendulum();
+  if (what == "pendulumcpu") PendulumCpu(seconds);
   if (what == "pulse") {
     Pulse(seconds, true);
     Pulse(seconds, false);

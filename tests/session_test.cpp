@@ -233,6 +233,51 @@ TEST_F(SessionTest, MarksAndPicturesComeAndGo) {
   EXPECT_EQ(text.PsychoTimer.interval(), 70);
 }
 
+TEST_F(SessionTest, FramesComposedOnChangeMatchAFullRedrawAtEveryTick) {
+  UseText("one\ntwo two\nthree\n");
+  Start();
+  f.FreqForm->ShowDigits(1234);
+  const QPoint clock = text.DXDraw1->ToGlobal({20, 20});
+  const QPoint buttons = text.DXDraw1->ToGlobal({1000, 20});
+  const QPoint away = text.DXDraw1->ToGlobal({500, 500});
+  // A recorded run: each step changes what the frame shows, or nothing.
+  const std::vector<std::function<void()>> steps = {
+      [] {},
+      [&] { text.TextTimerTimer(); },
+      [&] { text.LampTimerTimer(); },
+      [] {},
+      [&] { platform.cursor = clock; },
+      [&] { platform.now = platform.now.addSecs(1); },
+      [] {},
+      [&] { platform.cursor = buttons; },
+      [&] { text.DXDraw1MouseDown(Qt::LeftButton, 950, 20); },  // the read-out, held
+      [&] { text.LampTimerTimer(); },
+      [&] { text.DXDraw1MouseUp(Qt::LeftButton, 950, 20); },
+      [&] { platform.cursor = away; },
+      [&] { platform.randoms = {100}; text.MarkTimerTimer(); platform.randoms = {1}; },
+      [&] { platform.randoms = {100}; text.PsychoTimerTimer(); platform.randoms = {3}; },
+      [&] { platform.randoms = {20000}; text.MarkTimerTimer(); },
+      [&] { platform.randoms = {20000}; text.PsychoTimerTimer(); },
+      [&] { text.LampTimerTimer(); text.TextTimerTimer(); },
+      [&] { platform.cursor = clock; platform.now = platform.now.addSecs(1); text.LampTimerTimer(); },
+      [&] { text.DXDraw1MouseDown(Qt::LeftButton, 880, 20); },  // pause: the button's picture changes
+      [] {},
+  };
+  qint64 presents = text.DXDraw1->PresentCount();
+  int unchanged = 0;
+  for (size_t i = 0; i < steps.size(); ++i) {
+    SCOPED_TRACE(i);
+    steps[i]();
+    text.DXTimer1Timer();
+    QImage full(1024, 768, QImage::Format_RGB32);
+    text.ComposeFrame(full);
+    ASSERT_EQ(text.DXDraw1->Presented(), full) << "the screen differs from a full redraw";
+    unchanged += text.DXDraw1->PresentCount() == presents;
+    presents = text.DXDraw1->PresentCount();
+  }
+  EXPECT_EQ(unchanged, 4) << "a frame that shows nothing new is neither composed nor presented";
+}
+
 TEST_F(SessionTest, FrameShowsTextLampsAndButtonsWhereTheyBelong) {
   UseText("x\n");
   gen.Shape1->SetFill(0xFFFFFF);

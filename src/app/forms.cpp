@@ -16,7 +16,9 @@
 #include "panels/timer_form.h"
 #include "sessions/pendulum_form.h"
 #include "sessions/text_form.h"
+#include "mainpanel/text_style.h"
 #include "shell/app_error.h"
+#include "shell/background_picture.h"
 #include "shell/platform.h"
 
 Forms::Forms(AppContext& context, QStringList args) : ctx(context), arguments(std::move(args)) {}
@@ -45,6 +47,24 @@ void Forms::Create(T*& slot) {
 }
 
 void Forms::CreateAll() {
+  // The large pictures the windows read at their creation decode on other
+  // cores meanwhile, unless the program's entry started them even earlier.
+  PicturePrefetch prefetch;
+  if (!ctx.prefetch) {
+    prefetch.Start(ctx.appDir, StartupPictures(ctx.platform.Now().time().hour()));
+    ctx.prefetch = &prefetch;
+  }
+  CreateForms();
+  ctx.prefetch = nullptr;
+}
+
+std::vector<std::string> StartupPictures(int hour) {
+  return {"Textures\\Logo\\splash.png", "Textures\\Gen\\5.png",    BackgroundForHour(hour),
+          "Textures\\Gen\\board.png",   "Textures\\Gen\\cover.png", "Textures\\ManMode\\panel.png",
+          "Textures\\FreqEq\\panel.png"};
+}
+
+void Forms::CreateForms() {
   Create(LogoForm);
   Create(ManModeForm);
   Create(FreqEqForm);

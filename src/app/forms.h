@@ -3,6 +3,7 @@
 #include <QStringList>
 
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "shell/context.h"
@@ -73,6 +74,7 @@ class Forms {
   TTextForm* TextForm = nullptr;
 
  private:
+  void CreateForms();
   template <typename T>
   void Create(T*& slot);
   struct Entry {
@@ -82,3 +84,6 @@ class Forms {
   std::vector<Entry> created_;
   std::vector<QString> startErrors_;
 };
+
+// The large pictures the windows read at their creation, to decode ahead.
+std::vector<std::string> StartupPictures(int hour);

@@ -4,9 +4,9 @@
 #include <QTranslator>
 #include <QFont>
 #include <QSocketNotifier>
+#include <QTime>
 #include <QTimer>
 
-#include <chrono>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -15,19 +15,13 @@
 
 #include "app/forms.h"
 #include "app/logo_form.h"
+#include "app/startup_mark.h"
+#include "shell/background_picture.h"
 #include "shell/context.h"
 #include "shell/qt_platform.h"
 #include "shell/sound/sound_system.h"
 
 namespace {
-// ORVANTA_STARTUP_TIMES=1 prints wall-clock marks for the start-up benchmark.
-void Mark(const char* what) {
-  static const bool enabled = std::getenv("ORVANTA_STARTUP_TIMES") != nullptr;
-  if (!enabled) return;
-  const auto now = std::chrono::system_clock::now().time_since_epoch();
-  std::fprintf(stderr, "orvanta-mark %s %lld\n", what,
-               static_cast<long long>(std::chrono::duration_cast<std::chrono::microseconds>(now).count()));
-}
 // SIGTERM (a logout) and SIGINT end the program the normal way, so every
 // window still writes its settings. The handler only wakes the event loop.
 int signalPipe[2] = {-1, -1};
@@ -55,7 +49,12 @@ void EndOnSignals(TLogoForm* mainForm) {
 }  // namespace
 
 int main(int argc, char* argv[]) {
-  Mark("process");
+  StartupMark("process");
+  // The large pictures start decoding on the other cores while the toolkit comes up.
+  PicturePrefetch prefetch;
+  std::error_code noExe;
+  const std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", noExe);
+  if (!noExe) prefetch.Start(exe.parent_path(), StartupPictures(QTime::currentTime().hour()));
   // The panels place themselves and warp the pointer, which a Wayland client
   // may not do: under a Wayland desktop run through its X server.
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && !qEnvironmentVariableIsEmpty("DISPLAY"))
@@ -73,15 +72,15 @@ int main(int argc, char* argv[]) {
   QtPlatform platform;
   SoundSystem sound([&platform] { platform.AlertSound(); });
   AppContext ctx{platform, sound, QCoreApplication::applicationDirPath().toStdString()};
+  if (!noExe && exe.parent_path() == ctx.appDir) ctx.prefetch = &prefetch;
 
   Forms forms(ctx, QCoreApplication::arguments());
   forms.CreateAll();
   EndOnSignals(forms.LogoForm);
-  Mark("created");
+  StartupMark("created");
+  MarkWhenMapped(forms.LogoForm);
   forms.LogoForm->show();
   forms.ShowStartErrors();
-  // The first turn of the loop maps and paints the splash.
-  QTimer::singleShot(0, [] { Mark("shown"); });
   const int status = QApplication::exec();
   forms.DestroyAll();
   return status;

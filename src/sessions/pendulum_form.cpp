@@ -189,7 +189,8 @@ void TPendulumForm::DXTimer1Timer() {
     p.drawImage(899, 5, StopPic);
   }
   p.end();
-  DXDraw1->Present(FramePicture);
+  // Every frame is drawn whole, so the picture the screen let go of takes the next one: no copy.
+  DXDraw1->PresentSwap(FramePicture);
   // Reported after the frame is up, so the phase shows what it can behind the box.
   if (frameError) throw AppError(*frameError);
 }

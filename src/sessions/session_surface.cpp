@@ -6,12 +6,14 @@
 #include <QOpenGLContext>
 #include <QOpenGLFunctions>
 #include <QOpenGLWidget>
+#include <QPaintEvent>
 #include <QPainter>
 #include <QScreen>
 #include <QVBoxLayout>
 #include <QWindowStateChangeEvent>
 
 #include <chrono>
+#include <cstring>
 
 namespace {
 
@@ -112,12 +114,8 @@ bool OpenGLWorks() {
 }  // namespace
 
 SessionSurface::SessionSurface(QWidget* window) : QObject(window), window_(window) {
-  openGL_ = OpenGLWorks();
-  view_ = openGL_ ? static_cast<QWidget*>(new GlView(this)) : new RasterView(this);
-  view_->setObjectName(QStringLiteral("DXDraw1"));
   auto* layout = new QVBoxLayout(window);
   layout->setContentsMargins(0, 0, 0, 0);
-  layout->addWidget(view_);
   timer_.setTimerType(Qt::PreciseTimer);
   connect(&timer_, &QTimer::timeout, this, [this] { RunFrame(); });
   clock_.start();
@@ -132,6 +130,17 @@ SessionSurface::SessionSurface(QWidget* window) : QObject(window), window_(windo
 }
 
 SessionSurface::~SessionSurface() = default;
+
+void SessionSurface::EnsureView() {
+  if (view_) return;
+  openGL_ = OpenGLWorks();
+  view_ = openGL_ ? static_cast<QWidget*>(new GlView(this)) : new RasterView(this);
+  view_->setObjectName(QStringLiteral("DXDraw1"));
+  window_->layout()->addWidget(view_);
+  view_->setGeometry(window_->rect());
+}
+
+QWidget* SessionSurface::Area() const { return view_ ? view_ : window_; }
 
 bool SessionSurface::CanDraw() const { return initialized_ && !window_->isMinimized(); }
 
@@ -157,6 +166,7 @@ void SessionSurface::SetSurfaceSize(int width, int height) { size_ = QSize(width
 
 void SessionSurface::Initialize() {
   Finalize();
+  EnsureView();
   initialized_ = true;
   if (OnInitialize) OnInitialize();
 }
@@ -167,18 +177,54 @@ void SessionSurface::Finalize() {
   if (OnFinalize) OnFinalize();
 }
 
-void SessionSurface::Present(const QImage& frame) {
-  frame_ = frame;
+void SessionSurface::Present(const QImage& frame, const QRegion& dirty) {
+  if (frame_.size() != frame.size() || frame_.format() != frame.format()) {
+    frame_ = frame.copy();
+    UpdateView(QRect(QPoint(), frame.size()));
+  } else {
+    // Row by row into the surface's own picture: no frame is shared, so the
+    // next one is drawn without a copy of the whole.
+    const int depth = frame.depth() / 8;
+    for (const QRect& r : dirty & QRect(QPoint(), frame.size()))
+      for (int y = r.top(); y <= r.bottom(); ++y)
+        std::memcpy(frame_.scanLine(y) + r.left() * depth, frame.constScanLine(y) + r.left() * depth,
+                    static_cast<size_t>(r.width() * depth));
+    UpdateView(dirty);
+  }
   ++presents_;
-  view_->update();
 }
 
-QRect SessionSurface::FrameRect() const { return Letterbox(size_, view_->size()); }
+void SessionSurface::PresentSwap(QImage& frame) {
+  std::swap(frame_, frame);
+  if (frame.size() != frame_.size() || frame.format() != frame_.format() || !frame.isDetached())
+    frame = QImage(frame_.size(), frame_.format());
+  ++presents_;
+  UpdateView(QRect(QPoint(), frame_.size()));
+}
+
+void SessionSurface::UpdateView(const QRegion& dirty) {
+  if (!view_) return;
+  if (openGL_) {
+    view_->update();
+    return;
+  }
+  // The dirty parts as the view shows them, widened for the smoothing's reach.
+  const QRect target = Letterbox(size_, view_->size());
+  QRegion onView;
+  for (const QRect& r : dirty) {
+    const auto x = [&](int v) { return target.left() + static_cast<int>(static_cast<long long>(v) * target.width() / size_.width()); };
+    const auto y = [&](int v) { return target.top() + static_cast<int>(static_cast<long long>(v) * target.height() / size_.height()); };
+    onView += QRect(QPoint(x(r.left()), y(r.top())), QPoint(x(r.right() + 1), y(r.bottom() + 1))).adjusted(-2, -2, 2, 2);
+  }
+  view_->update(onView);
+}
+
+QRect SessionSurface::FrameRect() const { return Letterbox(size_, Area()->size()); }
 
 QPoint SessionSurface::ToSurface(QPoint globalPoint) const {
   const QRect r = FrameRect();
   if (r.isEmpty()) return {};
-  const QPoint local = view_->mapFromGlobal(globalPoint) - r.topLeft();
+  const QPoint local = Area()->mapFromGlobal(globalPoint) - r.topLeft();
   const auto scale = [](int v, int from, int to) {
     // Floor, also left of or above the frame.
     const long long n = static_cast<long long>(v) * to;
@@ -191,13 +237,13 @@ QPoint SessionSurface::ToGlobal(QPoint surfacePoint) const {
   const QRect r = FrameRect();
   const QPoint local(r.left() + surfacePoint.x() * r.width() / size_.width(),
                      r.top() + surfacePoint.y() * r.height() / size_.height());
-  return view_->mapToGlobal(local);
+  return Area()->mapToGlobal(local);
 }
 
-QPoint SessionSurface::ParkingPoint() const { return view_->mapToGlobal(FrameRect().bottomRight()); }
+QPoint SessionSurface::ParkingPoint() const { return Area()->mapToGlobal(FrameRect().bottomRight()); }
 
 void SessionSurface::ViewMouse(bool press, Qt::MouseButton button, QPoint viewPoint) {
-  const QPoint at = ToSurface(view_->mapToGlobal(viewPoint));
+  const QPoint at = ToSurface(Area()->mapToGlobal(viewPoint));
   const auto& handler = press ? OnMouseDown : OnMouseUp;
   if (handler) handler(button, at.x(), at.y());
 }

@@ -3,6 +3,7 @@
 #include <QElapsedTimer>
 #include <QImage>
 #include <QObject>
+#include <QRegion>
 #include <QTimer>
 
 #include <functional>
@@ -18,6 +19,10 @@ class QWidget;
 //
 // Its frame timer calls OnTimer at most once per interval; an interval of 0
 // means once per presented frame, never a busy loop.
+//
+// The view, and with it any OpenGL context, is made when the surface is first
+// initialised: creating a context loads the driver, which a start-up must not
+// wait for.
 class SessionSurface : public QObject {
   Q_OBJECT
  public:
@@ -38,8 +43,13 @@ class SessionSurface : public QObject {
   // Like a full-screen surface whose pages are lost, a minimised one cannot draw.
   bool CanDraw() const;
 
-  // Shows `frame` (the surface's size) at the display's next refresh.
-  void Present(const QImage& frame);
+  // Shows the `dirty` parts of `frame` (the surface's size) at the display's
+  // next refresh; the rest of the screen keeps what it showed.
+  void Present(const QImage& frame, const QRegion& dirty);
+  void Present(const QImage& frame) { Present(frame, QRegion(QRect(QPoint(), size_))); }
+  // Shows the whole of `frame` without copying it; `frame` comes back holding
+  // a picture of the surface's size to draw the next frame into.
+  void PresentSwap(QImage& frame);
   const QImage& Presented() const { return frame_; }
   qint64 PresentCount() const { return presents_; }
 
@@ -51,6 +61,7 @@ class SessionSurface : public QObject {
   // Where the pointer is parked out of the way: the frame's bottom-right pixel.
   QPoint ParkingPoint() const;
   bool UsesOpenGL() const { return openGL_; }
+  bool HasView() const { return view_ != nullptr; }
 
   std::function<void()> OnInitialize;
   std::function<void()> OnFinalize;
@@ -82,6 +93,9 @@ class SessionSurface : public QObject {
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
+  void EnsureView();
+  QWidget* Area() const;  // the view, or before it exists the window it will fill
+  void UpdateView(const QRegion& dirty);
   void Schedule();
   void RunFrame();
 

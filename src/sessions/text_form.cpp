@@ -80,8 +80,20 @@ void TTextForm::FormCreate() {
   StopPic = LoadPicture(ctx, "Textures\\stop.png");
   LampOnPic = LoadPicture(ctx, "Textures\\LampOn.png");
   LampOffPic = LoadPicture(ctx, "Textures\\LampOff.png");
-  for (int i = 0; i < 3; ++i) PsychoPics[static_cast<size_t>(i)] = LoadPicture(ctx, "Textures\\Images\\" + std::to_string(i + 1) + ".png");
-  for (int i = 0; i < 2; ++i) MarkPics[static_cast<size_t>(i)] = LoadPicture(ctx, "Textures\\Images\\Mark" + std::to_string(i + 1) + ".png");
+  for (int i = 0; i < 3; ++i)
+    decoding_[static_cast<size_t>(i)].Start(ctx, "Textures\\Images\\" + std::to_string(i + 1) + ".png");
+  for (int i = 0; i < 2; ++i)
+    decoding_[static_cast<size_t>(3 + i)].Start(ctx, "Textures\\Images\\Mark" + std::to_string(i + 1) + ".png");
+}
+
+void TTextForm::TakeSessionPictures() {
+  std::optional<std::string> error;
+  for (size_t i = 0; i < decoding_.size(); ++i) {
+    if (!decoding_[i].Pending()) continue;
+    QImage image = decoding_[i].Take(error);
+    (i < 3 ? PsychoPics[i] : MarkPics[i - 3]) = std::move(image);
+  }
+  if (error) throw AppError(*error);
 }
 
 void TTextForm::PrepareSurface() {
@@ -135,6 +147,7 @@ void TTextForm::StartTextSession() {
   BackgroundColour = gen.Shape1->Fill();
   TextFont = gen.Label1Font;
   FramePicture = QImage(SessionSurface::kWidth, SessionSurface::kHeight, QImage::Format_RGB32);
+  shown_.reset();
   FramePicture.fill(Qt::black);
 
   TextTimer.setInterval(std::max(1, StrToInt(gen.Label3->text())));
@@ -150,6 +163,7 @@ void TTextForm::StartTextSession() {
     puls.Mp1.Open();
     puls.Mp1.Play();
   }
+  TakeSessionPictures();
 }
 
 void TTextForm::TextTimerTimer() {
@@ -177,14 +191,94 @@ const std::vector<QString>& TTextForm::Pieces() {
 void TTextForm::DXTimer1Timer() {
   if (!DXDraw1->CanDraw() || FramePicture.isNull()) return;
   ShowLampRate();  // before drawing: the read-out in the frame shows the rate of now
+  Platform& platform = forms_.ctx.platform;
+  if (PsychoPhase && PsychoPicture == 0) PsychoPicture = platform.Random(1, 3);
+  if (MarkPhase && MarkPicture == 0) MarkPicture = platform.Random(1, 2);
+  const TextFrameState now = FrameState();
+  // A frame that shows nothing new is neither drawn nor presented: a session
+  // runs for an hour, on laptops too.
+  const QRegion dirty = shown_ ? Changed(*shown_, now) : QRegion(FramePicture.rect());
+  if (dirty.isEmpty()) return;
+  Compose(FramePicture, now, dirty);
+  shown_ = now;
+  DXDraw1->Present(FramePicture, dirty);
+}
+
+TextFrameState TTextForm::FrameState() {
   const TGenBlockForm& gen = *forms_.GenBlockForm;
   Platform& platform = forms_.ctx.platform;
-  QPainter p(&FramePicture);
-  p.fillRect(FramePicture.rect(), ColorFromStored(BackgroundColour));
+  TextFrameState s;
+  s.line = CurrentLine;
+  s.font = TextFont;
+  s.background = BackgroundColour;
+  s.lamps = gen.check[2]->Tag == 1 && !gen.ModeOff();
+  s.lampLit = s.lamps && LampLit;
+  if (s.lamps) s.lampPicture = (LampLit ? LampOnPic : LampOffPic).cacheKey();
+  s.psycho = PsychoPicture >= 1 && PsychoPicture <= 3 ? PsychoPicture : 0;
+  s.mark = MarkPicture >= 1 && MarkPicture <= 2 ? MarkPicture : 0;
+  if (forms_.LogoForm->DebugMode) s.debug = QLocale().toString(SessionFrequency, 'g', 5);
+  const QPoint pointer = DXDraw1->ToSurface(platform.CursorPos());
+  if (pointer.x() < 100 && pointer.y() < 50) s.clock = ClockText(platform.Now().time(), QLocale::system());
+  s.buttons = pointer.x() > 809 && pointer.y() < 50;
+  if (s.buttons)
+    s.buttonPictures = {MinPic.cacheKey(), ClosePic.cacheKey(), FreqPic.cacheKey(), PausePic.cacheKey(),
+                        StopPic.cacheKey()};
+  s.readOut = FreqPanelShown;
+  if (FreqPanelShown) {
+    const TFreqForm& freq = *forms_.FreqForm;
+    s.readOutPictures = {freq.Image1->Picture().cacheKey(), freq.Image4->Picture().cacheKey(),
+                         freq.Image2->Picture().cacheKey(), freq.Image5->Picture().cacheKey(),
+                         freq.Image3->Picture().cacheKey()};
+  }
+  return s;
+}
 
-  const QFont font = TextFont.ToQFont();
+void TTextForm::ComposeFrame(QImage& into) { Compose(into, FrameState(), QRegion(into.rect())); }
+
+QFont TTextForm::ClockFont() const {
+  SampleFont clockFont = TextFont;
+  clockFont.name = QStringLiteral("Times new roman");
+  clockFont.size = 18;
+  clockFont.style = {true, false, false, false};
+  return clockFont.ToQFont();
+}
+
+QRegion TTextForm::Changed(const TextFrameState& before, const TextFrameState& now) const {
+  const QRect all(0, 0, SessionSurface::kWidth, SessionSurface::kHeight);
+  if (before.line != now.line || !(before.font == now.font) || before.background != now.background ||
+      before.psycho != now.psycho || before.mark != now.mark || before.debug != now.debug)
+    return all;
+  QRegion dirty;
+  if (before.lamps != now.lamps || before.lampLit != now.lampLit || before.lampPicture != now.lampPicture) {
+    for (const QImage* lamp : {&LampOnPic, &LampOffPic}) {
+      const int top = (SessionSurface::kHeight - lamp->height()) / 2;
+      dirty += QRect(QPoint(15, top), lamp->size());
+      dirty += QRect(QPoint(1009 - lamp->width(), top), lamp->size());
+    }
+  }
+  if (before.clock != now.clock) {
+    const QFontMetrics m(ClockFont());
+    for (const QString* text : {&before.clock, &now.clock})
+      if (!text->isEmpty()) dirty += QRect(5, 3, m.horizontalAdvance(*text), m.height()).adjusted(-4, -4, 4, 4);
+  }
+  if (before.buttons != now.buttons || before.buttonPictures != now.buttonPictures) {
+    const std::pair<int, const QImage*> buttons[] = {
+        {819, &MinPic}, {979, &ClosePic}, {939, &FreqPic}, {859, &PausePic}, {899, &StopPic}};
+    for (const auto& [x, picture] : buttons) dirty += QRect(QPoint(x, 5), picture->size());
+  }
+  if (before.readOut != now.readOut || before.readOutPictures != now.readOutPictures)
+    dirty += QRect(QPoint(100, 100), forms_.FreqForm->size());
+  return dirty & all;
+}
+
+void TTextForm::Compose(QImage& into, const TextFrameState& state, const QRegion& clip) {
+  QPainter p(&into);
+  p.setClipRegion(clip);
+  p.fillRect(into.rect(), ColorFromStored(state.background));
+
+  const QFont font = state.font.ToQFont();
   p.setFont(font);
-  p.setPen(ColorFromStored(TextFont.color));
+  p.setPen(ColorFromStored(state.font.color));
   const QFontMetrics metrics(font);
   const std::vector<QString>& pieces = Pieces();
   for (size_t j = 0; j < pieces.size(); ++j) {
@@ -194,41 +288,30 @@ void TTextForm::DXTimer1Timer() {
     p.drawText(x, y + metrics.ascent(), pieces[j]);
   }
 
-  if (gen.check[2]->Tag == 1 && !gen.ModeOff()) {
-    const QImage& lamp = LampLit ? LampOnPic : LampOffPic;
+  if (state.lamps) {
+    const QImage& lamp = state.lampLit ? LampOnPic : LampOffPic;
     const int top = (SessionSurface::kHeight - lamp.height()) / 2;
     p.drawImage(15, top, lamp);
     p.drawImage(1009 - lamp.width(), top, lamp);
   }
-  if (PsychoPhase && PsychoPicture == 0) PsychoPicture = platform.Random(1, 3);
-  if (PsychoPicture >= 1 && PsychoPicture <= 3) p.drawImage(0, 0, PsychoPics[static_cast<size_t>(PsychoPicture - 1)]);
-  if (MarkPhase && MarkPicture == 0) MarkPicture = platform.Random(1, 2);
-  if (MarkPicture >= 1 && MarkPicture <= 2) p.drawImage(0, 0, MarkPics[static_cast<size_t>(MarkPicture - 1)]);
+  if (state.psycho) p.drawImage(0, 0, PsychoPics[static_cast<size_t>(state.psycho - 1)]);
+  if (state.mark) p.drawImage(0, 0, MarkPics[static_cast<size_t>(state.mark - 1)]);
 
-  if (forms_.LogoForm->DebugMode)
-    p.drawText(50, 70 + metrics.ascent(), QLocale().toString(SessionFrequency, 'g', 5));
+  if (!state.debug.isEmpty()) p.drawText(50, 70 + metrics.ascent(), state.debug);
 
-  const QPoint pointer = DXDraw1->ToSurface(platform.CursorPos());
-  if (pointer.x() < 100 && pointer.y() < 50) {
-    SampleFont clockFont = TextFont;
-    clockFont.name = QStringLiteral("Times new roman");
-    clockFont.size = 18;
-    clockFont.style = {true, false, false, false};
-    const QFont f = clockFont.ToQFont();
+  if (!state.clock.isEmpty()) {
+    const QFont f = ClockFont();
     p.setFont(f);
-    p.drawText(5, 3 + QFontMetrics(f).ascent(), ClockText(platform.Now().time(), QLocale::system()));
+    p.drawText(5, 3 + QFontMetrics(f).ascent(), state.clock);
   }
-  if (pointer.x() > 809 && pointer.y() < 50) {
+  if (state.buttons) {
     p.drawImage(819, 5, MinPic);
     p.drawImage(979, 5, ClosePic);
     p.drawImage(939, 5, FreqPic);
     p.drawImage(859, 5, PausePic);
     p.drawImage(899, 5, StopPic);
   }
-  if (FreqPanelShown) forms_.FreqForm->PaintInto(p, {100, 100});
-  p.end();
-
-  DXDraw1->Present(FramePicture);
+  if (state.readOut) forms_.FreqForm->PaintInto(p, {100, 100});
 }
 
 long long TTextForm::SessionLength() const {
@@ -357,6 +440,7 @@ void TTextForm::DXDraw1MouseUp(Qt::MouseButton, int, int) {
 }
 
 void TTextForm::DXDraw1Initialize() {
+  shown_.reset();  // a surface made anew shows nothing yet
   forms_.ctx.platform.SetCursorPos(DXDraw1->ParkingPoint());
 }
 

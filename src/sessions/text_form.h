@@ -6,13 +6,33 @@
 #include <QWidget>
 
 #include <array>
+#include <optional>
 #include <vector>
 
 #include "app/forms.h"
 #include "sessions/deadline_timer.h"
 #include "sessions/session_surface.h"
+#include "shell/background_picture.h"
 #include "shell/context.h"
 #include "shell/text_font.h"
+
+// What one frame of the text session shows: a frame is drawn only when this
+// changes, and only where it changed.
+struct TextFrameState {
+  QString line;
+  SampleFont font;
+  int background = 0;
+  bool lamps = false, lampLit = false;
+  qint64 lampPicture = 0;
+  int psycho = 0, mark = 0;
+  QString debug;  // the frequency, in debug mode
+  QString clock;  // empty while the pointer is away from its corner
+  bool buttons = false;
+  std::array<qint64, 5> buttonPictures{};
+  bool readOut = false;
+  std::array<qint64, 5> readOutPictures{};
+  bool operator==(const TextFrameState&) const = default;
+};
 
 // The full-screen text session: the lines of a text flashed one after another,
 // lamps flickering at the stimulation frequency, marks and contrast pictures
@@ -42,6 +62,10 @@ class TTextForm : public QWidget, public FormLife {
   // Mode 8: power off. Whether the system took the request.
   bool ShutDown(int mode);
 
+  // What the frame shows now, and the whole frame drawn from it.
+  TextFrameState FrameState();
+  void ComposeFrame(QImage& into);
+
   // The pieces the current line is drawn in, measured in the session font.
   const std::vector<QString>& Pieces();
   // Session length in ms, read afresh from the main panel.
@@ -67,10 +91,13 @@ class TTextForm : public QWidget, public FormLife {
   bool Minimised = false;  // by Esc or the minimise button, until the tray brings it back
   QImage FramePicture;
 
-  // Loaded at creation.
+  // Loaded at creation; the five full-frame pictures are checked then and
+  // decoded in the background, ready by the first session.
   QImage ClosePic, MinPic, FreqPic, PausePic, StopPic, LampOnPic, LampOffPic;
   std::array<QImage, 3> PsychoPics;
   std::array<QImage, 2> MarkPics;
+  // Waits for the background decodes; a picture that broke is reported once.
+  void TakeSessionPictures();
 
   // The eight built-in texts, in their fixed order.
   static QString BuiltInText(int index);
@@ -79,6 +106,9 @@ class TTextForm : public QWidget, public FormLife {
   void keyPressEvent(QKeyEvent* e) override;
 
  private:
+  void Compose(QImage& into, const TextFrameState& state, const QRegion& clip);
+  QRegion Changed(const TextFrameState& before, const TextFrameState& now) const;
+  QFont ClockFont() const;
   void StopEffects();
   void ShowLampRate();
   void ReadText(const QString& path);
@@ -92,4 +122,6 @@ class TTextForm : public QWidget, public FormLife {
   std::vector<QString> pieces_;
   int pieceHeight_ = 0;
   int lastDigits_ = -1;
+  std::array<BackgroundPicture, 5> decoding_;  // the contrast pictures, then the marks
+  std::optional<TextFrameState> shown_;  // what the screen shows; none: draw it all
 };

@@ -6,6 +6,7 @@
 #include <exception>
 
 #include "shell/app_error.h"
+#include "shell/background_picture.h"
 #include "shell/platform.h"
 #include "shell/resource_path.h"
 #include "shell/sound/sound_system.h"
@@ -56,18 +57,26 @@ std::filesystem::path ResourcePath(const AppContext& ctx, const std::string& rel
   return ResolveResource(ctx.appDir, relative);
 }
 
+std::string PictureError(const AppContext& ctx, const std::string& relative, const QString& reason) {
+  return QStringLiteral("Cannot open file \"%1\". %2")
+      .arg(QString::fromStdString(ResourceDisplayPath(ctx.appDir, relative)), reason)
+      .toStdString();
+}
+
+void ThrowPictureError(const AppContext& ctx, const std::string& relative, const QImageReader& reader) {
+  const QString reason = reader.error() == QImageReader::FileNotFoundError
+                             ? QStringLiteral("The system cannot find the file specified.")
+                             : reader.errorString();
+  throw AppError(PictureError(ctx, relative, reason));
+}
+
 QImage LoadPicture(const AppContext& ctx, const std::string& relative) {
   const std::filesystem::path path = ResourcePath(ctx, relative);
+  if (ctx.prefetch)
+    if (std::optional<QImage> ready = ctx.prefetch->Take(path)) return *ready;
   QImageReader reader(QString::fromStdString(path.string()));
   QImage image = reader.read();
-  if (image.isNull()) {
-    QString reason = reader.error() == QImageReader::FileNotFoundError
-                         ? QStringLiteral("The system cannot find the file specified.")
-                         : reader.errorString();
-    throw AppError(QStringLiteral("Cannot open file \"%1\". %2")
-                       .arg(QString::fromStdString(ResourceDisplayPath(ctx.appDir, relative)), reason)
-                       .toStdString());
-  }
+  if (image.isNull()) ThrowPictureError(ctx, relative, reader);
   return image;
 }
 

@@ -9,6 +9,7 @@
 #include <string>
 
 class Platform;
+class QImageReader;
 class SoundSystem;
 
 // What every window needs from outside: the operating system, the sound
@@ -17,6 +18,7 @@ struct AppContext {
   Platform& platform;
   SoundSystem& sound;
   std::filesystem::path appDir;
+  class PicturePrefetch* prefetch = nullptr;  // while the windows are made
 };
 
 // Runs one handler; an error is shown in a message box with its text and the
@@ -62,6 +64,9 @@ std::filesystem::path ResourcePath(const AppContext& ctx, const std::string& rel
 
 // Throws AppError("Cannot open file "<path>". <reason>") when the picture cannot be read.
 QImage LoadPicture(const AppContext& ctx, const std::string& relative);
+// That error's text, and the error itself for a reader that failed.
+std::string PictureError(const AppContext& ctx, const std::string& relative, const QString& reason);
+[[noreturn]] void ThrowPictureError(const AppContext& ctx, const std::string& relative, const QImageReader& reader);
 
 // Fire-and-forget short sound; a new one cuts the previous one.
 void PlayClick(const AppContext& ctx, const std::string& relative);

@@ -4,14 +4,39 @@
 #include "shell/sound/audio_output.h"
 #include "shell/sound/decoder.h"
 
+#include <QCoreApplication>
+#include <QThreadPool>
+
 #include <algorithm>
 
 SoundSystem::SoundSystem(std::function<void()> alert)
     : output_(std::make_unique<AudioOutput>()), alert_(std::move(alert)) {}
 
-SoundSystem::~SoundSystem() = default;
+SoundSystem::~SoundSystem() { *self_ = nullptr; }
 
 void SoundSystem::PlayClick(const std::filesystem::path& file) {
+  const unsigned generation = ++clickGeneration_;
+  constexpr std::uintmax_t kLong = 1 << 20;  // a click is a few kilobytes; the welcome music, megabytes
+  std::error_code error;
+  if (QCoreApplication::instance() && std::filesystem::file_size(file, error) > kLong && !error) {
+    QThreadPool::globalInstance()->start([self = self_, file, generation, rate = output_->SampleRate()] {
+      SoundPtr sound;
+      try {
+        sound = DecodeSoundFile(file, rate, file.string());
+      } catch (const AppError&) {
+      }
+      QMetaObject::invokeMethod(QCoreApplication::instance(), [self, sound, generation] {
+        SoundSystem* system = *self;
+        if (!system || generation != system->clickGeneration_) return;
+        if (!sound) {
+          if (system->alert_) system->alert_();
+          return;
+        }
+        system->StartClick(sound);
+      });
+    });
+    return;
+  }
   SoundPtr sound;
   try {
     sound = DecodeSoundFile(file, output_->SampleRate(), file.string());
@@ -19,6 +44,10 @@ void SoundSystem::PlayClick(const std::filesystem::path& file) {
     if (alert_) alert_();
     return;
   }
+  StartClick(std::move(sound));
+}
+
+void SoundSystem::StartClick(SoundPtr sound) {
   SoundPtr old = output_->WithMixer([&](Mixer& m) {
     SoundPtr previous = m.SetSound(Mixer::kClickVoice, std::move(sound));
     m.Start(Mixer::kClickVoice, false);

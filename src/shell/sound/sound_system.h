@@ -22,6 +22,8 @@ class SoundSystem {
   SoundSystem& operator=(const SoundSystem&) = delete;
 
   // Decodes `file` and plays it at once, cutting off the previous one-shot sound.
+  // A long file (the welcome music) is decoded on a worker thread and starts as
+  // soon as it is ready, unless another one-shot sound came first.
   void PlayClick(const std::filesystem::path& file);
 
   // The mixer's one line: the master gain becomes left / 65535 (mute silences).
@@ -37,7 +39,11 @@ class SoundSystem {
   AudioOutput& Output();
 
  private:
+  void StartClick(std::shared_ptr<const struct Sound> sound);
   std::unique_ptr<AudioOutput> output_;
+  unsigned clickGeneration_ = 0;
+  // Cleared when this goes, so a decode that finishes later plays nothing.
+  std::shared_ptr<SoundSystem*> self_ = std::make_shared<SoundSystem*>(this);
   std::function<void()> alert_;
 };
 
