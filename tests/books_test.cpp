@@ -16,6 +16,7 @@
 #include "sessions/book_zip.h"
 #include "sessions/text_form.h"
 #include "shell/context.h"
+#include "shell/font_chooser.h"
 #include "support/program_fixture.h"
 
 namespace {
@@ -450,6 +451,17 @@ TEST_F(BookSessionTest, ChosenBookIsReadAndABrokenOneReported) {
       << platform.messages[0].toStdString();
   EXPECT_EQ(text.CurrentLine, "broken.fb2.zip");
   text.DXDraw1->Finalize();
+}
+
+TEST_F(BookSessionTest, BothDialogsOfferTheBooksAfterTheirTwoFilters) {
+  gen.radio11Click();
+  gen.radio13Click();
+  ASSERT_EQ(platform.fileRequests.size(), 2u);
+  for (const auto& request : platform.fileRequests) {
+    EXPECT_EQ(request.filter, QString::fromUtf8("TXT файлы|*.txt|Все файлы|*.*|Книги FB2 и EPUB|*.fb2;*.fb2.zip;*.epub"));
+    EXPECT_EQ(QtFileFilter(request.filter),
+              QString::fromUtf8("TXT файлы (*.txt);;Все файлы (*);;Книги FB2 и EPUB (*.fb2 *.fb2.zip *.epub)"));
+  }
 }
 
 }  // namespace

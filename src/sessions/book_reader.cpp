@@ -74,7 +74,10 @@ class Lines {
   void Add(Paragraph& paragraph) {
     QString line = paragraph.Take();
     if (line.isEmpty() || Full()) return;
-    if (line.size() > left_) line.truncate(left_);
+    if (line.size() > left_) {
+      line.truncate(left_);
+      while (line.endsWith(u' ')) line.chop(1);  // the cut may fall just after a space
+    }
     left_ -= line.size();
     list_.append(line);
   }
@@ -208,7 +211,11 @@ QStringList ReadEpub(BookArchive& zip, const BookLimits& limits) {
     if (!it->type.isEmpty() && !it->type.contains(QStringLiteral("html"))) continue;
     const QString path = ResolveArchivePath(package, it->href);
     if (path.isEmpty() || !zip.Has(path)) continue;
-    ReadXhtml(zip.Stream(path, limits.entryCap), lines);
+    try {
+      ReadXhtml(zip.Stream(path, limits.entryCap), lines);
+    } catch (const BookError&) {
+      // A chapter in an encoding nobody knows: the others still read.
+    }
     if (lines.Full() || zip.Spent()) break;
   }
   if (lines.Empty()) NoText();
