@@ -149,6 +149,26 @@ TEST(FictionBookTest, PrefixesEntitiesAndUnknownNamesKeepTheText) {
   EXPECT_EQ(Read(book), U({"Слово\u00a0— «слово» &bogus;", "стиль зачёркнуто"}));
 }
 
+// Books arrive in pieces (zip entries, large files); a character split between
+// pieces, or a broken one just before markup, reads as in one piece.
+TEST(FictionBookTest, PiecesReadAsTheWhole) {
+  const QByteArray book = Fb2("<body><p>Раз \xE1</p><p>два\xF0\x90</p><p>три ё</p></body></FictionBook>");
+  auto read = [&](qsizetype step) {
+    qsizetype at = 0;
+    return ReadFictionBook([&]() -> QByteArrayView {
+      const QByteArrayView piece = QByteArrayView(book).sliced(at, std::min(step, book.size() - at));
+      at += piece.size();
+      return piece;
+    });
+  };
+  const QStringList whole = read(book.size());
+  ASSERT_EQ(whole.size(), 3);
+  EXPECT_EQ(whole[0], QString::fromUtf8("Раз \ufffd"));
+  EXPECT_TRUE(whole[1].startsWith(QString::fromUtf8("два\ufffd")));
+  EXPECT_EQ(whole[2], QString::fromUtf8("три ё"));
+  for (qsizetype step : {1, 2, 3, 5}) EXPECT_EQ(read(step), whole) << "in pieces of " << step;
+}
+
 // Plain text keeps today's rule; a byte-order mark names the encoding.
 TEST(PlainTextTest, ByteOrderMarksAndTheOldRule) {
   const QString text = QString::fromUtf8("Первая строка\r\nВторая «строка»\n");

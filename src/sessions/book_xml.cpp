@@ -64,6 +64,62 @@ constexpr Entity kEntities[] = {
     {"zeta", 0x03B6}, {"zwj", 0x200D}, {"zwnj", 0x200C},
 };
 
+// The bytes a UTF-8 sequence of this lead byte takes, and the range of its
+// second byte; 0 for a byte no sequence starts with.
+int Utf8Length(unsigned char c, unsigned char& low, unsigned char& high) {
+  low = 0x80;
+  high = 0xBF;
+  if (c < 0x80) return 1;
+  if (c >= 0xC2 && c <= 0xDF) return 2;
+  if (c >= 0xE0 && c <= 0xEF) {
+    if (c == 0xE0) low = 0xA0;
+    if (c == 0xED) high = 0x9F;
+    return 3;
+  }
+  if (c >= 0xF0 && c <= 0xF4) {
+    if (c == 0xF0) low = 0x90;
+    if (c == 0xF4) high = 0x8F;
+    return 4;
+  }
+  return 0;
+}
+
+bool Continues(QByteArrayView bytes, qsizetype lead, qsizetype k, unsigned char low, unsigned char high) {
+  const auto d = static_cast<unsigned char>(bytes[lead + k]);
+  return k == 1 ? d >= low && d <= high : d >= 0x80 && d <= 0xBF;
+}
+
+bool ValidUtf8(QByteArrayView bytes) {
+  for (qsizetype i = 0; i < bytes.size();) {
+    if (static_cast<unsigned char>(bytes[i]) < 0x80) {
+      ++i;
+      continue;
+    }
+    unsigned char low, high;
+    const int length = Utf8Length(static_cast<unsigned char>(bytes[i]), low, high);
+    if (length == 0 || i + length > bytes.size()) return false;
+    for (int k = 1; k < length; ++k)
+      if (!Continues(bytes, i, k, low, high)) return false;
+    i += length;
+  }
+  return true;
+}
+
+// The bytes at the end that begin a character still to come in the next piece.
+qsizetype IncompleteTail(QByteArrayView bytes) {
+  for (qsizetype back = 1; back <= 3 && back <= bytes.size(); ++back) {
+    const qsizetype lead = bytes.size() - back;
+    unsigned char low, high;
+    const int length = Utf8Length(static_cast<unsigned char>(bytes[lead]), low, high);
+    if (length == 0) continue;  // a continuation byte: its lead is further back
+    if (length <= back) return 0;
+    for (qsizetype k = 1; k < back; ++k)
+      if (!Continues(bytes, lead, k, low, high)) return 0;
+    return back;
+  }
+  return 0;
+}
+
 bool StartsWith(QByteArrayView bytes, QByteArrayView prefix) {
   return bytes.size() >= prefix.size() && bytes.first(prefix.size()) == prefix;
 }
@@ -113,7 +169,6 @@ QByteArray DeclaredEncoding(QByteArrayView head) {
 XmlDecoder::XmlDecoder(QByteArrayView head) {
   if (StartsWith(head, "\xEF\xBB\xBF")) {
     skip_ = 3;
-    decoder_ = QStringDecoder(QStringDecoder::Utf8);
     return;
   }
   if (StartsWith(head, "\xFF\xFE") || StartsWith(head, QByteArrayView("<\0?\0", 4))) {
@@ -132,7 +187,7 @@ XmlDecoder::XmlDecoder(QByteArrayView head) {
   if (name.isEmpty() || name == "utf-8" || name == "utf8" || name == "us-ascii" || name == "ascii" ||
       // A declaration we could read as ASCII is not in UTF-16, whatever it says.
       name.startsWith("utf-16")) {
-    decoder_ = QStringDecoder(QStringDecoder::Utf8);
+    kind_ = Kind::Utf8;
   } else if (name == "windows-1251" || name == "cp1251" || name == "x-cp1251" || name == "win-1251") {
     kind_ = Kind::Cp1251;
   } else {
@@ -144,14 +199,31 @@ XmlDecoder::XmlDecoder(QByteArrayView head) {
 }
 
 QString XmlDecoder::Decode(QByteArrayView bytes) {
+  if (kind_ == Kind::Utf8) return QString::fromUtf8(DecodeToUtf8(bytes));
   const qsizetype skip = std::min(skip_, bytes.size());
   skip_ -= skip;
   bytes = bytes.sliced(skip);
-  if (kind_ != Kind::Cp1251) return decoder_.decode(bytes);
+  if (kind_ == Kind::Other) return decoder_.decode(bytes);
   QString text(bytes.size(), Qt::Uninitialized);
   QChar* out = text.data();
   for (char b : bytes) *out++ = QChar(Cp1251ToUnicode(static_cast<unsigned char>(b)));
   return text;
+}
+
+QByteArray XmlDecoder::DecodeToUtf8(QByteArrayView bytes) {
+  if (kind_ != Kind::Utf8) return Decode(bytes).toUtf8();
+  const qsizetype skip = std::min(skip_, bytes.size());
+  skip_ -= skip;
+  QByteArray piece = pending_;
+  piece.append(bytes.sliced(skip));
+  // A character split between pieces waits for its end: Qt's decoders lose
+  // the byte after a broken character when it comes in the next piece.
+  const qsizetype tail = IncompleteTail(piece);
+  pending_ = piece.last(tail);
+  piece.chop(tail);
+  if (ValidUtf8(piece)) return piece;
+  QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+  return QString(utf8.decode(piece)).toUtf8();
 }
 
 XmlOutcome ReadXml(const ChunkSource& source, const std::function<bool(QXmlStreamReader&)>& token) {
@@ -161,7 +233,11 @@ XmlOutcome ReadXml(const ChunkSource& source, const std::function<bool(QXmlStrea
   HtmlEntityResolver resolver;
   QXmlStreamReader xml;
   PrepareReader(xml, &resolver);
-  xml.addData(decoder.Decode(first));
+  // Text given as a string fixes the reader's encoding: what follows is our
+  // UTF-8 whatever the declaration says. UTF-8 is then parsed as it comes,
+  // which is the quickest.
+  xml.addData(QString());
+  xml.addData(decoder.DecodeToUtf8(first));
   QString cut;  // why the bytes ended early
   for (;;) {
     xml.readNext();
@@ -169,7 +245,7 @@ XmlOutcome ReadXml(const ChunkSource& source, const std::function<bool(QXmlStrea
       const QString why = QStringLiteral("%1 (line %2)").arg(xml.errorString()).arg(xml.lineNumber());
       if (xml.error() == QXmlStreamReader::PrematureEndOfDocumentError && cut.isEmpty()) {
         if (const QByteArrayView next = source(); !next.isEmpty()) {
-          xml.addData(decoder.Decode(next));
+          xml.addData(decoder.DecodeToUtf8(next));
           continue;
         }
         // Text the bytes broke off in is held back until markup follows; a

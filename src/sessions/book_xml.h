@@ -26,11 +26,16 @@ class XmlDecoder {
  public:
   explicit XmlDecoder(QByteArrayView head);
   QString Decode(QByteArrayView bytes);
+  // The same as UTF-8. Valid UTF-8 passes through untouched, the quickest
+  // for the reader; a piece with a bad byte is decoded with replacement
+  // characters, where the reader would stop.
+  QByteArray DecodeToUtf8(QByteArrayView bytes);
 
  private:
   enum class Kind { Utf8, Cp1251, Other } kind_ = Kind::Utf8;
   QStringDecoder decoder_;
   qsizetype skip_ = 0;  // the byte-order mark, left out of the text
+  QByteArray pending_;  // a character a piece broke off in, in UTF-8
 };
 
 // The encoding named in an XML declaration at the start of the bytes, or empty.
