@@ -145,7 +145,7 @@ int main(int argc, char** argv) {
   Measure(dir, "FictionBook in a zip, 10 MB inside", Zip({{"book.fb2", fb2}}), runs);
   Measure(dir, "EPUB, 10 MB of XHTML inside", Epub(10 << 20), runs);
   const std::string big = Epub(36 << 20);
-  Measure(dir, "EPUB, 10 MB file", big, runs);
+  Measure(dir, "EPUB, 36 MB of XHTML (text cap reached)", big, runs);
   Measure(dir, "FictionBook, 100 MB with pictures", FictionBook(2 << 20, 98 << 20), std::min(runs, 3));
   Measure(dir, "zip bomb: 1 GB of spaces in one paragraph",
           Zip({{"META-INF/container.xml", "<container><rootfiles><rootfile full-path=\"a.opf\"/></rootfiles></container>"},

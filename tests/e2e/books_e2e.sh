@@ -15,7 +15,7 @@ fail() { echo "FAIL: $*" >&2; exit 1; }
 source "$HERE/lib.sh"
 command -v tesseract >/dev/null || fail "tesseract is not installed"
 
-# Each line of the books is shown for four seconds; the first is the file name.
+# Each paragraph is shown for four seconds, after the file name.
 SENTENCES=("Тихая река течёт к морю" "Ветер гонит облака над полем" "Старый дом стоит у дороги")
 
 make_epub() {
@@ -73,20 +73,24 @@ run_book_case() {
   e2e_shot "$SHOTS/books-$tag-dialog.png"
   # No window manager: the dialog gets the keys by being focused outright.
   xdotool mousemove --window "$dialog" 40 40 windowfocus --sync "$dialog"
-  xdotool type --delay 20 "$book"; sleep 0.3
-  xdotool key Return; sleep 0.8
+  # ASCII only: xdotool types other letters by remapping a key, which can drop one.
+  xdotool type --delay 40 "$book"; sleep 0.3
+  xdotool key Return
+  for _ in $(seq 1 50); do
+    xdotool search --onlyvisible --name '^Открыть$' >/dev/null 2>&1 || break
+    sleep 0.1
+  done
   xdotool search --onlyvisible --name '^Открыть$' >/dev/null 2>&1 && { e2e_shot "$SHOTS/books-$tag-failed.png"; fail "[$tag] dialog still open"; }
   xdotool mousemove $((gx + 266)) 805 click 1                     # start
   sleep 5.5                                                       # the name, then the second line
   e2e_shot "$SHOTS/books-$tag-session.png"
   local ocr; ocr="$(tesseract "$SHOTS/books-$tag-session.png" - -l rus 2>/dev/null | tr -s ' \n' ' ')"
   echo "[$tag] read on the screen: $ocr"
-  local found=""
-  for s in "${SENTENCES[@]}"; do
-    [[ "$ocr" == *"$s"* ]] && found="$s"
-  done
-  [ -n "$found" ] || fail "[$tag] no sentence of the book on the screen"
-  [[ "$ocr" == *"Описание"* || "$ocr" == *"Оглавление"* ]] && fail "[$tag] description or contents shown"
+  # The first session after start-up shows the name, then the book's second paragraph.
+  local found="${SENTENCES[1]}"
+  [[ "$ocr" == *"$found"* ]] || fail "[$tag] the book's second paragraph is not on the screen"
+  [[ "$ocr" == *"<"* || "$ocr" == *">"* || "$ocr" == *"Описание"* || "$ocr" == *"Оглавление"* ]] &&
+    fail "[$tag] markup, description or contents shown"
   grep -q "Cannot open" "$work/log" && fail "[$tag] error reported"
   kill -TERM "$pid"
   e2e_wait_exit "$pid" 15 || true
@@ -99,8 +103,8 @@ work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
 cp -r "$APPDIR" "$work/app"
 mkdir -p "$work/app/User" "$work/app/to read"
-make_epub "$work/epub" "$work/app/User/Моя книга.epub"
-make_fb2 "$work/app/to read/Книга.fb2"
-run_book_case 736 "$work/app/User/Моя книга.epub" epub "$work"
-run_book_case 684 "$work/app/to read/Книга.fb2" fb2 "$work"
+make_epub "$work/epub" "$work/app/User/my book.epub"
+make_fb2 "$work/app/to read/kniga.fb2"
+run_book_case 736 "$work/app/User/my book.epub" epub "$work"
+run_book_case 684 "$work/app/to read/kniga.fb2" fb2 "$work"
 echo "books e2e: all passed"
