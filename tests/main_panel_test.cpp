@@ -198,7 +198,7 @@ TEST_F(MainPanelTest, PendulumGroupSetsTheObjectAndTheOffChoiceReplaysOnThePendu
 }
 
 TEST_F(MainPanelTest, TextSourceDialogsAndTheCompiler) {
-  const QString filter = QString::fromUtf8("TXT файлы|*.txt|Все файлы|*.*");
+  const QString filter = QString::fromUtf8("TXT файлы|*.txt|Все файлы|*.*|Книги FB2 и EPUB|*.fb2;*.fb2.zip;*.epub");
   // Cancel on "choose a file" changes nothing.
   gen.radio11Click();
   ASSERT_EQ(platform.fileRequests.size(), 1u);

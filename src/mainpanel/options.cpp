@@ -16,7 +16,7 @@
 
 namespace {
 constexpr const char* kClick = "sounds\\click0.wav";
-constexpr const char* kTextFilter = "TXT файлы|*.txt|Все файлы|*.*";
+constexpr const char* kTextFilter = "TXT файлы|*.txt|Все файлы|*.*|Книги FB2 и EPUB|*.fb2;*.fb2.zip;*.epub";
 }  // namespace
 
 void TGenBlockForm::WireOptions() {

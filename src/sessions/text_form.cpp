@@ -13,6 +13,7 @@
 #include "panels/freq_form.h"
 #include "panels/gipn_form.h"
 #include "panels/puls_form.h"
+#include "sessions/book_reader.h"
 #include "sessions/text_rules.h"
 #include "shell/app_error.h"
 #include "shell/convert.h"
@@ -117,7 +118,11 @@ void TTextForm::ReadText(const QString& path) {
   QFile file(path);
   if (!file.open(QIODevice::ReadOnly))
     throw AppError(QStringLiteral("Cannot open file \"%1\". %2").arg(path, file.errorString()).toStdString());
-  TextLines = SplitLines(DecodeReadingText(file.readAll()));
+  try {
+    TextLines = ReadReadingText(file);
+  } catch (const BookError& e) {
+    throw AppError(QStringLiteral("Cannot open file \"%1\". %2").arg(path, QString::fromStdString(e.what())).toStdString());
+  }
 }
 
 void TTextForm::StartTextSession() {

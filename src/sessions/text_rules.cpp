@@ -9,12 +9,17 @@
 long long RoundHalfEven(double v) { return static_cast<long long>(std::nearbyint(v)); }
 
 QString DecodeReadingText(const QByteArray& bytes) {
+  // A byte-order mark names the encoding outright; without one, nothing changes.
+  const auto marked = [&](qsizetype mark, QStringDecoder::Encoding encoding) {
+    QStringDecoder decoder(encoding, QStringDecoder::Flag::Stateless | QStringDecoder::Flag::ConvertInitialBom);
+    return QString(decoder.decode(QByteArrayView(bytes).sliced(mark)));
+  };
+  if (bytes.startsWith("\xFF\xFE")) return marked(2, QStringDecoder::Utf16LE);
+  if (bytes.startsWith("\xFE\xFF")) return marked(2, QStringDecoder::Utf16BE);
+  if (bytes.startsWith("\xEF\xBB\xBF")) return marked(3, QStringDecoder::Utf8);
   QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
   QString text = utf8(bytes);
-  if (!utf8.hasError()) {
-    if (text.startsWith(QChar(0xFEFF))) text.remove(0, 1);
-    return text;
-  }
+  if (!utf8.hasError()) return text;
   text.resize(bytes.size());
   QChar* out = text.data();
   for (qsizetype i = 0; i < bytes.size(); ++i) out[i] = QChar(Cp1251ToUnicode(static_cast<unsigned char>(bytes[i])));

@@ -16,7 +16,8 @@
 long long RoundHalfEven(double v);
 
 // A reading text's bytes: UTF-8 when they are valid UTF-8, else the Windows
-// Cyrillic code page. A leading UTF-8 byte-order mark is dropped.
+// Cyrillic code page. A byte-order mark of UTF-8 or UTF-16 (LE or BE) names
+// the encoding instead, and is dropped.
 QString DecodeReadingText(const QByteArray& bytes);
 // Lines end at CR LF, LF or CR; a break at the very end makes no empty line.
 QStringList SplitLines(const QString& text);
