@@ -10,7 +10,7 @@
 
 #include <cstdint>
 
-#include "fuzz_check.h"
+#include "book_lines_check.h"
 #include "sessions/book_reader.h"
 
 namespace {
@@ -62,16 +62,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   limits.archiveBudget = 2 * limits.entryCap;
   limits.indexCap = limits.entryCap;
   try {
-    const QStringList lines = ReadZippedBook(bytes, limits);
-    FUZZ_CHECK(!lines.isEmpty());
-    qsizetype chars = 0;
-    for (const QString& line : lines) {
-      FUZZ_CHECK(!line.isEmpty());
-      FUZZ_CHECK(line.front() != u' ' && line.back() != u' ');
-      FUZZ_CHECK(!line.contains(u'\n') && !line.contains(u'\r') && !line.contains(u'\t') && !line.contains(u"  "));
-      chars += line.size();
-    }
-    FUZZ_CHECK(chars <= limits.maxChars);
+    CheckBookLines(ReadZippedBook(bytes, limits), limits);
   } catch (const BookError&) {
   }
   return 0;

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <variant>
 
-#include "fuzz_check.h"
+#include "book_lines_check.h"
 #include "sessions/book_reader.h"
 
 namespace {
@@ -29,18 +29,6 @@ Result Read(const QByteArray& bytes, qsizetype step, const BookLimits& limits) {
   }
 }
 
-void CheckLines(const QStringList& lines, const BookLimits& limits) {
-  FUZZ_CHECK(!lines.isEmpty());
-  qsizetype chars = 0;
-  for (const QString& line : lines) {
-    FUZZ_CHECK(!line.isEmpty());
-    FUZZ_CHECK(line.front() != u' ' && line.back() != u' ');
-    FUZZ_CHECK(!line.contains(u'\n') && !line.contains(u'\r') && !line.contains(u'\t') && !line.contains(u"  "));
-    chars += line.size();
-  }
-  FUZZ_CHECK(chars <= limits.maxChars);
-}
-
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -49,7 +37,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   limits.maxChars = 64 + static_cast<qsizetype>(size % 4096);
 
   const Result whole = Read(bytes, bytes.size() + 1, limits);
-  if (const auto* lines = std::get_if<QStringList>(&whole)) CheckLines(*lines, limits);
+  if (const auto* lines = std::get_if<QStringList>(&whole)) CheckBookLines(*lines, limits);
   const Result pieces = Read(bytes, 1 + (size ? data[size - 1] % 17 : 0), limits);
   FUZZ_CHECK(pieces == whole);
 

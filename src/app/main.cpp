@@ -50,16 +50,16 @@ void EndOnSignals(TLogoForm* mainForm) {
 
 int main(int argc, char* argv[]) {
   StartupMark("process");
-  // The large pictures start decoding on the other cores while the toolkit comes up.
-  PicturePrefetch prefetch;
-  std::error_code noExe;
-  const std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", noExe);
-  if (!noExe) prefetch.Start(exe.parent_path(), StartupPictures(QTime::currentTime().hour()));
   // The panels place themselves and warp the pointer, which a Wayland client
   // may not do: under a Wayland desktop run through its X server.
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && !qEnvironmentVariableIsEmpty("DISPLAY"))
     qputenv("QT_QPA_PLATFORM", "xcb");
   QApplication app(argc, argv);
+  // The large pictures start decoding on the other cores while the rest comes
+  // up; not before the application object, whose plugin paths the decoders read.
+  PicturePrefetch prefetch;
+  const std::filesystem::path appDir = QCoreApplication::applicationDirPath().toStdString();
+  prefetch.Start(appDir, StartupPictures(QTime::currentTime().hour()));
   QApplication::setApplicationName(QStringLiteral("orvanta"));
   QApplication::setQuitOnLastWindowClosed(false);  // only closing the splash ends the program
   QFont::insertSubstitution(QStringLiteral("MS Sans Serif"), QStringLiteral("Liberation Sans"));
@@ -72,7 +72,7 @@ int main(int argc, char* argv[]) {
   QtPlatform platform;
   SoundSystem sound([&platform] { platform.AlertSound(); });
   AppContext ctx{platform, sound, QCoreApplication::applicationDirPath().toStdString()};
-  if (!noExe && exe.parent_path() == ctx.appDir) ctx.prefetch = &prefetch;
+  ctx.prefetch = &prefetch;
 
   Forms forms(ctx, QCoreApplication::arguments());
   forms.CreateAll();

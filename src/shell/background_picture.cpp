@@ -32,13 +32,21 @@ QImage BackgroundPicture::Take(std::optional<std::string>& error) {
   return done.image;
 }
 
+BackgroundPicture::~BackgroundPicture() {
+  if (pending_.valid()) pending_.wait();
+}
+
+PicturePrefetch::PicturePrefetch() : pool_(std::make_unique<QThreadPool>()) {}
+
+PicturePrefetch::~PicturePrefetch() { pool_->waitForDone(); }
+
 void PicturePrefetch::Start(const std::filesystem::path& appDir, const std::vector<std::string>& relatives) {
   for (const std::string& relative : relatives) {
     const std::filesystem::path path = ResolveResource(appDir, relative);
     if (pending_.count(path)) continue;
     auto promise = std::make_shared<std::promise<QImage>>();
     pending_[path] = promise->get_future();
-    QThreadPool::globalInstance()->start(
+    pool_->start(
         [promise, file = QString::fromStdString(path.string())] { promise->set_value(QImageReader(file).read()); });
   }
 }

@@ -8,6 +8,7 @@
 
 #include <filesystem>
 #include <map>
+#include <memory>
 #include <vector>
 
 struct AppContext;
@@ -17,6 +18,11 @@ struct AppContext;
 // LoadPicture does), and the pixels are decoded on a worker thread.
 class BackgroundPicture {
  public:
+  BackgroundPicture() = default;
+  BackgroundPicture(const BackgroundPicture&) = delete;
+  BackgroundPicture& operator=(const BackgroundPicture&) = delete;
+  // A decode still running is waited for: it must not outlive the toolkit.
+  ~BackgroundPicture();
   void Start(const AppContext& ctx, const std::string& relative);
   // Waits for the decode. A file that broke past its header gives a null
   // picture and its error, once.
@@ -36,10 +42,13 @@ class BackgroundPicture {
 // once; every other read, and a prefetch that failed, goes to the file as ever.
 class PicturePrefetch {
  public:
+  PicturePrefetch();
+  ~PicturePrefetch();
   // Needs no application object: it may start before the toolkit is up.
   void Start(const std::filesystem::path& appDir, const std::vector<std::string>& relatives);
   std::optional<QImage> Take(const std::filesystem::path& path);
 
  private:
   std::map<std::filesystem::path, std::future<QImage>> pending_;
+  std::unique_ptr<class QThreadPool> pool_;  // waited for when this goes
 };

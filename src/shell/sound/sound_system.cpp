@@ -10,16 +10,19 @@
 #include <algorithm>
 
 SoundSystem::SoundSystem(std::function<void()> alert)
-    : output_(std::make_unique<AudioOutput>()), alert_(std::move(alert)) {}
+    : output_(std::make_unique<AudioOutput>()), alert_(std::move(alert)), decoder_(std::make_unique<QThreadPool>()) {}
 
-SoundSystem::~SoundSystem() { *self_ = nullptr; }
+SoundSystem::~SoundSystem() {
+  *self_ = nullptr;
+  decoder_->waitForDone();
+}
 
 void SoundSystem::PlayClick(const std::filesystem::path& file) {
   const unsigned generation = ++clickGeneration_;
   constexpr std::uintmax_t kLong = 1 << 20;  // a click is a few kilobytes; the welcome music, megabytes
   std::error_code error;
   if (QCoreApplication::instance() && std::filesystem::file_size(file, error) > kLong && !error) {
-    QThreadPool::globalInstance()->start([self = self_, file, generation, rate = output_->SampleRate()] {
+    decoder_->start([self = self_, file, generation, rate = output_->SampleRate()] {
       SoundPtr sound;
       try {
         sound = DecodeSoundFile(file, rate, file.string());

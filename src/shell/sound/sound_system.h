@@ -45,6 +45,7 @@ class SoundSystem {
   // Cleared when this goes, so a decode that finishes later plays nothing.
   std::shared_ptr<SoundSystem*> self_ = std::make_shared<SoundSystem*>(this);
   std::function<void()> alert_;
+  std::unique_ptr<class QThreadPool> decoder_;  // waited for when this goes, before the toolkit
 };
 
 // v = amplitude * 65535 div 11: the mixer volume for an amplitude of 1..11.
