@@ -31,20 +31,26 @@ void OnSignal(int) {
   [[maybe_unused]] const auto written = ::write(signalPipe[1], &byte, 1);
 }
 
-void EndOnSignals(TLogoForm* mainForm) {
+// Caught from the start: a signal during start-up waits in the pipe until the
+// windows exist, and then ends the program as any other.
+void CatchSignals() {
   if (::pipe(signalPipe) != 0) return;
-  auto* notifier = new QSocketNotifier(signalPipe[0], QSocketNotifier::Read, mainForm);
-  QObject::connect(notifier, &QSocketNotifier::activated, mainForm, [mainForm] {
-    char byte;
-    [[maybe_unused]] const auto got = ::read(signalPipe[0], &byte, 1);
-    mainForm->close();
-  });
   struct sigaction action {};
   action.sa_handler = OnSignal;
   sigemptyset(&action.sa_mask);
   action.sa_flags = SA_RESTART;
   sigaction(SIGTERM, &action, nullptr);
   sigaction(SIGINT, &action, nullptr);
+}
+
+void EndOnSignals(TLogoForm* mainForm) {
+  if (signalPipe[0] < 0) return;
+  auto* notifier = new QSocketNotifier(signalPipe[0], QSocketNotifier::Read, mainForm);
+  QObject::connect(notifier, &QSocketNotifier::activated, mainForm, [mainForm] {
+    char byte;
+    [[maybe_unused]] const auto got = ::read(signalPipe[0], &byte, 1);
+    mainForm->close();
+  });
 }
 }  // namespace
 
@@ -55,6 +61,7 @@ int main(int argc, char* argv[]) {
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && !qEnvironmentVariableIsEmpty("DISPLAY"))
     qputenv("QT_QPA_PLATFORM", "xcb");
   QApplication app(argc, argv);
+  CatchSignals();
   // The large pictures start decoding on the other cores while the rest comes
   // up; not before the application object, whose plugin paths the decoders read.
   PicturePrefetch prefetch;
