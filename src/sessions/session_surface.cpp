@@ -138,6 +138,7 @@ void SessionSurface::EnsureView() {
   view_->setObjectName(QStringLiteral("DXDraw1"));
   window_->layout()->addWidget(view_);
   view_->setGeometry(window_->rect());
+  view_->show();  // a child added to a window already shown stays hidden otherwise
 }
 
 QWidget* SessionSurface::Area() const { return view_ ? view_ : window_; }
@@ -211,10 +212,13 @@ void SessionSurface::UpdateView(const QRegion& dirty) {
   // The dirty parts as the view shows them, widened for the smoothing's reach.
   const QRect target = Letterbox(size_, view_->size());
   QRegion onView;
+  const auto scale = [](int v, int from, int to) { return static_cast<int>(static_cast<long long>(v) * to / from); };
   for (const QRect& r : dirty) {
-    const auto x = [&](int v) { return target.left() + static_cast<int>(static_cast<long long>(v) * target.width() / size_.width()); };
-    const auto y = [&](int v) { return target.top() + static_cast<int>(static_cast<long long>(v) * target.height() / size_.height()); };
-    onView += QRect(QPoint(x(r.left()), y(r.top())), QPoint(x(r.right() + 1), y(r.bottom() + 1))).adjusted(-2, -2, 2, 2);
+    const QPoint from(target.left() + scale(r.left(), size_.width(), target.width()),
+                      target.top() + scale(r.top(), size_.height(), target.height()));
+    const QPoint to(target.left() + scale(r.right() + 1, size_.width(), target.width()),
+                    target.top() + scale(r.bottom() + 1, size_.height(), target.height()));
+    onView += QRect(from, to).adjusted(-2, -2, 2, 2);
   }
   view_->update(onView);
 }
