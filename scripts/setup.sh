@@ -11,7 +11,7 @@ PACKAGES=(
   fonts-liberation2 fonts-dejavu-core
   xvfb xauth xdotool imagemagick x11-utils sox openbox dbus-daemon dbus-bin tesseract-ocr tesseract-ocr-rus
   festival festvox-ru
-  desktop-file-utils appstream lintian
+  desktop-file-utils appstream lintian gdb
 )
 
 orv_install_missing() {

@@ -61,6 +61,10 @@ run_program() {
     answer_boxes || sleep 0.1
   done
   if kill -0 "$pid" 2>/dev/null; then
+    # Where it hangs, for the log.
+    if command -v gdb >/dev/null; then
+      timeout 60 gdb -p "$pid" -batch -ex "thread apply all bt 30" >>"$app.log" 2>&1 || true
+    fi
     kill -KILL "$pid"; wait "$pid" 2>/dev/null || true
     echo "hang $boxes"; return
   fi
@@ -172,7 +176,7 @@ cat "$work"/results*
 for log in "$work"/failed/*.log; do
   [ -e "$log" ] || continue
   echo "---- $(basename "$log" .log): the program's output"
-  head -n 60 "$log"
+  grep -v "^\\[New LWP\\|^warning:" "$log" | head -n 300
 done
 total=$(cat "$work"/results* | wc -l)
 passed=$(grep -c $'\tok' "$work"/results* | awk -F: '{s+=$NF} END{print s}')

@@ -1,6 +1,12 @@
 # Helpers for the end-to-end runs: an Xvfb display, window lookup, screenshots,
 # and checks of what the program wrote.
 
+# With no session bus, libdbus starts one by forking the program from its tray
+# code; under the sanitizers that child can deadlock on an allocator lock that a
+# decoding thread held at the fork. A bus address that refuses at once keeps
+# every run alike. Runs that want a bus bring their own.
+[ -n "${DBUS_SESSION_BUS_ADDRESS:-}" ] || export DBUS_SESSION_BUS_ADDRESS=unix:path=/nonexistent/orvanta-test-bus
+
 e2e_start_x() {
   local screen="$1" numfile
   numfile="$(mktemp)"
