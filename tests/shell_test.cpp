@@ -8,8 +8,13 @@
 #include <QLocale>
 #include <QTranslator>
 #include <QPushButton>
+#include <QBitmap>
+#include <QPainter>
+#include <QFile>
+#include <QTemporaryDir>
 
 #include "shell/app_error.h"
+#include "shell/background_picture.h"
 #include "shell/font_chooser.h"
 #include "shell/qt_platform.h"
 #include "shell/panel_window.h"
@@ -201,6 +206,170 @@ TEST_F(PanelTest, TransparentColourIsSeeThrough) {
   EXPECT_FALSE(shape.contains(QPoint(429, 838)));
   EXPECT_TRUE(shape.contains(QPoint(215, 420)));
   EXPECT_TRUE(shape.contains(QPoint(20, 0)));
+}
+
+// The shape as the panel's face is painted: every picture over the last, then
+// the see-through colour cut out of the result.
+QRegion PaintedShape(PanelWindow& window, const QColor& key) {
+  QImage face(window.size(), QImage::Format_RGB32);
+  face.fill(key);
+  QPainter p(&face);
+  for (ImageControl* image : window.findChildren<ImageControl*>()) {
+    if (image->isHidden() || image->Picture().isNull()) continue;
+    p.drawImage(image->geometry().topLeft() + image->PaintedRect().topLeft(),
+                image->Picture().scaled(image->PaintedRect().size()));
+  }
+  p.end();
+  return QRegion(QBitmap::fromImage(face.createMaskFromColor(key.rgb(), Qt::MaskInColor)));
+}
+
+TEST_F(PanelTest, ShapeIsWhatThePaintedFaceShows) {
+  const QColor key(0, 255, 0);
+  // A picture with see-through pixels in stripes and a hole, so rows differ and repeat.
+  const auto striped = [&](QImage::Format format, QColor fill) {
+    QImage picture(40, 30, format);
+    picture.fill(fill);
+    for (int y = 0; y < 30; y += 7)
+      for (int x = 0; x < 40; ++x) picture.setPixelColor(x, y, key);
+    for (int y = 10; y < 20; ++y)
+      for (int x = 15; x < 25; ++x) picture.setPixelColor(x, y, key);
+    return picture;
+  };
+  QImage cutOut(20, 20, QImage::Format_ARGB32);  // clear, see-through-coloured and solid pixels
+  cutOut.fill(Qt::transparent);
+  for (int y = 0; y < 20; ++y)
+    for (int x = 0; x < 20; ++x)
+      if ((x + y) % 3 == 1) cutOut.setPixelColor(x, y, key);
+      else if ((x * y) % 5 == 2) cutOut.setPixelColor(x, y, Qt::blue);
+  QImage halfSeen(20, 20, QImage::Format_ARGB32);
+  halfSeen.fill(QColor(255, 0, 0, 128));
+  struct Layer {
+    QRect at;
+    QImage picture;
+    bool stretch = false, hidden = false;
+  };
+  struct Case {
+    const char* name;
+    std::vector<Layer> layers;
+  };
+  const Case cases[] = {
+      {"one opaque picture", {{{0, 0, 40, 30}, striped(QImage::Format_RGB32, Qt::red)}}},
+      {"a 24-bit picture over another, offset",
+       {{{0, 0, 40, 30}, striped(QImage::Format_RGB32, Qt::red)},
+        {{25, 12, 40, 30}, striped(QImage::Format_RGB888, Qt::yellow)}}},
+      {"see-through colour of the upper picture cuts the lower",
+       {{{0, 0, 60, 40}, striped(QImage::Format_RGB32, Qt::red).scaled(60, 40)},
+        {{5, 5, 20, 20}, [&] { QImage i(20, 20, QImage::Format_RGB32); i.fill(key); return i; }()}}},
+      {"clear pixels let the lower picture show",
+       {{{0, 0, 40, 30}, striped(QImage::Format_RGB32, Qt::red)}, {{10, 5, 20, 20}, cutOut}}},
+      {"a half-transparent picture", {{{0, 0, 40, 30}, striped(QImage::Format_RGB32, Qt::red)}, {{5, 5, 20, 20}, halfSeen}}},
+      {"a stretched picture", {{{0, 0, 80, 45}, striped(QImage::Format_RGB32, Qt::red), true}}},
+      {"a hidden picture counts for nothing",
+       {{{0, 0, 40, 30}, striped(QImage::Format_RGB32, Qt::red)},
+        {{0, 0, 40, 30}, striped(QImage::Format_RGB32, Qt::blue).mirrored(), false, true}}},
+  };
+  for (const Case& c : cases) {
+    PanelWindow window(ctx, QStringLiteral("w"));
+    window.resize(90, 60);
+    int n = 0;
+    for (const Layer& layer : c.layers) {
+      ImageControl* image = window.AddImage(QStringLiteral("Image%1").arg(++n), layer.at.x(), layer.at.y(),
+                                            layer.at.width(), layer.at.height());
+      image->Stretch = layer.stretch;
+      image->SetPicture(layer.picture);
+      if (layer.hidden) image->hide();
+    }
+    window.resize(90, 60);
+    window.SetTransparentColor(key);
+    const QRegion expected = PaintedShape(window, key);
+    EXPECT_FALSE(expected.isEmpty()) << c.name;
+    const QRegion differ = window.mask().xored(expected);
+    EXPECT_TRUE(differ.isEmpty()) << c.name << ": differs at " << differ.boundingRect().x() << ","
+                                  << differ.boundingRect().y();
+  }
+}
+
+// Pictures in a folder of the test's own, read through a context that points there.
+class PictureFilesTest : public ::testing::Test {
+ protected:
+  TestProgram program;
+  QTemporaryDir dir;
+  AppContext ctx{program.ctx.platform, program.ctx.sound, dir.path().toStdString()};
+
+  void Write(const QString& name, QSize size, QColor colour) {
+    QImage picture(size, QImage::Format_RGB32);
+    picture.fill(colour);
+    ASSERT_TRUE(picture.save(dir.filePath(name), "PNG"));
+  }
+  // A picture whose header reads well and whose pixels stop half-way.
+  void WriteCut(const QString& name) {
+    Write(name, {64, 64}, Qt::red);
+    QFile file(dir.filePath(name));
+    ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+    file.resize(file.size() / 2);
+  }
+};
+
+TEST_F(PictureFilesTest, BackgroundPictureDecodesAheadOrWhenTaken) {
+  Write("a.png", {30, 20}, Qt::blue);
+  for (const bool ahead : {false, true}) {
+    BackgroundPicture picture;
+    picture.Start(ctx, "A.PNG");  // found in any letter case, like every resource
+    if (ahead) picture.DecodeAhead();
+    std::optional<std::string> error;
+    const QImage image = picture.Take(error);
+    EXPECT_EQ(image.size(), QSize(30, 20)) << ahead;
+    EXPECT_EQ(QColor(image.pixel(5, 5)), QColor(Qt::blue));
+    EXPECT_FALSE(error) << ahead;
+    EXPECT_FALSE(picture.Pending());
+  }
+}
+
+TEST_F(PictureFilesTest, BackgroundPictureFailsAtStartOrReportsTheFirstBrokenBody) {
+  BackgroundPicture missing;
+  EXPECT_THROW(missing.Start(ctx, "Textures\\none.png"), AppError);
+  WriteCut("cut1.png");
+  WriteCut("cut2.png");
+  for (const bool ahead : {false, true}) {
+    BackgroundPicture first, second;
+    first.Start(ctx, "cut1.png");
+    second.Start(ctx, "cut2.png");
+    if (ahead) {
+      first.DecodeAhead();
+      second.DecodeAhead();
+    }
+    std::optional<std::string> error;
+    EXPECT_TRUE(first.Take(error).isNull());
+    EXPECT_TRUE(second.Take(error).isNull());
+    ASSERT_TRUE(error) << ahead;
+    EXPECT_NE(error->find("cut1.png"), std::string::npos) << *error;
+  }
+}
+
+TEST_F(PictureFilesTest, StartUpReadsEachPictureOnceUntilForgotten) {
+  Write("small.png", {8, 8}, Qt::green);
+  Write("large.png", {200, 100}, Qt::yellow);
+  WriteCut("cut.png");
+  PicturePrefetch prefetch;
+  prefetch.Start(ctx.appDir, {"large.png", "cut.png"});
+  ctx.prefetch = &prefetch;
+  EXPECT_EQ(LoadPicture(ctx, "small.png").size(), QSize(8, 8));
+  // From here on the files are gone: what start-up read stays at hand.
+  ASSERT_TRUE(QFile::remove(dir.filePath("small.png")));
+  ASSERT_TRUE(QFile::remove(dir.filePath("large.png")));
+  EXPECT_EQ(LoadPicture(ctx, "small.png").size(), QSize(8, 8));
+  EXPECT_EQ(LoadPicture(ctx, "large.png").size(), QSize(200, 100));
+  EXPECT_EQ(LoadPicture(ctx, "large.png").size(), QSize(200, 100));
+  // A prefetch that failed reads the file again, for its own error.
+  try {
+    LoadPicture(ctx, "cut.png");
+    ADD_FAILURE() << "a broken picture loaded";
+  } catch (const AppError& e) {
+    EXPECT_NE(std::string(e.what()).find("cut.png"), std::string::npos) << e.what();
+  }
+  prefetch.Forget();
+  EXPECT_THROW(LoadPicture(ctx, "small.png"), AppError);
+  ctx.prefetch = nullptr;
 }
 
 TEST(HotZone, RedOutlineAndMaroonHatchOverThePicture) {

@@ -55,13 +55,19 @@ void Forms::CreateAll() {
     ctx.prefetch = &prefetch;
   }
   CreateForms();
+  ctx.prefetch->Forget();
   ctx.prefetch = nullptr;
 }
 
+void Forms::StartupShown() {
+  if (TextForm) TextForm->DecodeAhead();
+}
+
 std::vector<std::string> StartupPictures(int hour) {
-  return {"Textures\\Logo\\splash.png", "Textures\\Gen\\5.png",    BackgroundForHour(hour),
-          "Textures\\Gen\\board.png",   "Textures\\Gen\\cover.png", "Textures\\ManMode\\panel.png",
-          "Textures\\FreqEq\\panel.png"};
+  // In the order the windows ask for them.
+  return {"Textures\\Logo\\splash.png", "Textures\\ManMode\\panel.png", "Textures\\FreqEq\\panel.png",
+          "Textures\\Gen\\5.png",       BackgroundForHour(hour),          "Textures\\Gen\\board.png",
+          "Textures\\Gen\\cover.png"};
 }
 
 void Forms::CreateForms() {

@@ -50,6 +50,8 @@ class Forms {
   // exists and the splash is up: a box's event loop runs the splash's timer,
   // which reaches for the later forms and hides the splash at its hand-over.
   void ShowStartErrors();
+  // The splash is on screen: work kept off the start-up's path may begin.
+  void StartupShown();
   void DestroyAll();
 
   AppContext& ctx;

@@ -7,9 +7,12 @@
 #include <QTime>
 #include <QTimer>
 
+#include <fontconfig/fontconfig.h>
+
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <thread>
 
 #include <unistd.h>
 
@@ -56,6 +59,9 @@ void EndOnSignals(TLogoForm* mainForm) {
 
 int main(int argc, char* argv[]) {
   StartupMark("process");
+  // Loading the font configuration is most of the first text measure; done
+  // here, it runs beside the toolkit's own start and is ready when asked for.
+  std::thread fontConfig([] { FcInit(); });
   // The panels place themselves and warp the pointer, which a Wayland client
   // may not do: under a Wayland desktop run through its X server.
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && !qEnvironmentVariableIsEmpty("DISPLAY"))
@@ -83,9 +89,10 @@ int main(int argc, char* argv[]) {
 
   Forms forms(ctx, QCoreApplication::arguments());
   forms.CreateAll();
+  fontConfig.join();
   EndOnSignals(forms.LogoForm);
   StartupMark("created");
-  MarkWhenMapped(forms.LogoForm);
+  MarkWhenMapped(forms.LogoForm, [&forms] { forms.StartupShown(); });
   forms.LogoForm->show();
   forms.ShowStartErrors();
   const int status = QApplication::exec();

@@ -87,6 +87,10 @@ void TTextForm::FormCreate() {
     decoding_[static_cast<size_t>(3 + i)].Start(ctx, "Textures\\Images\\Mark" + std::to_string(i + 1) + ".png");
 }
 
+void TTextForm::DecodeAhead() {
+  for (BackgroundPicture& picture : decoding_) picture.DecodeAhead();
+}
+
 void TTextForm::TakeSessionPictures() {
   std::optional<std::string> error;
   for (size_t i = 0; i < decoding_.size(); ++i) {

@@ -96,6 +96,9 @@ class TTextForm : public QWidget, public FormLife {
   QImage ClosePic, MinPic, FreqPic, PausePic, StopPic, LampOnPic, LampOffPic;
   std::array<QImage, 3> PsychoPics;
   std::array<QImage, 2> MarkPics;
+  // The session's large pictures start decoding on a worker thread; called
+  // once the splash is up, so they do not compete with it.
+  void DecodeAhead();
   // Waits for the background decodes; a picture that broke is reported once.
   void TakeSessionPictures();
 

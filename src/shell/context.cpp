@@ -77,6 +77,7 @@ QImage LoadPicture(const AppContext& ctx, const std::string& relative) {
   QImageReader reader(QString::fromStdString(path.string()));
   QImage image = reader.read();
   if (image.isNull()) ThrowPictureError(ctx, relative, reader);
+  if (ctx.prefetch) ctx.prefetch->Remember(path, image);
   return image;
 }
 

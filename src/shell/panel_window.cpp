@@ -1,8 +1,9 @@
 #include "shell/panel_window.h"
 
 #include <algorithm>
+#include <utility>
+#include <vector>
 
-#include <QBitmap>
 #include <QKeyEvent>
 #include <QPainter>
 #include <QWheelEvent>
@@ -139,20 +140,99 @@ void PanelWindow::FitToPictures() {
   if (transparent_.isValid()) UpdateShape();
 }
 
+namespace {
+// The pixels of `picture` (drawn unscaled at `at`) that cover what lies beneath
+// it, split into those of the see-through colour and the rest. False when a
+// pixel is partly transparent: only blending can tell what shows there.
+bool CoveringPixels(const QImage& picture, QPoint at, QRgb key, QRegion& solid, QRegion& clear) {
+  const QImage argb = picture.format() == QImage::Format_ARGB32 || picture.format() == QImage::Format_RGB32
+                          ? picture
+                          : picture.convertToFormat(QImage::Format_ARGB32);
+  const bool opaque = !argb.hasAlphaChannel();
+  enum Kind : unsigned char { kBeneath, kSolid, kClear };
+  // Rectangles band by band, rows alike in one band, as QRegion::setRects wants.
+  struct Bands {
+    std::vector<QRect> rects;
+    std::vector<std::pair<int, int>> row, last;
+    std::size_t bandStart = 0;
+    void EndRow(int y) {
+      if (!row.empty() && row == last) {
+        for (std::size_t i = bandStart; i < rects.size(); ++i) rects[i].setBottom(y);
+      } else {
+        bandStart = rects.size();
+        for (const auto& [from, to] : row) rects.emplace_back(QPoint(from, y), QPoint(to, y));
+      }
+      last.swap(row);
+      row.clear();
+    }
+    QRegion Region(QPoint at) {
+      QRegion r;
+      r.setRects(rects.data(), static_cast<int>(rects.size()));
+      return r.translated(at);
+    }
+  } solidBands, clearBands;
+  for (int y = 0; y < argb.height(); ++y) {
+    const auto* line = reinterpret_cast<const QRgb*>(argb.constScanLine(y));
+    Kind run = kBeneath;
+    int runStart = 0;
+    const auto close = [&](int end) {
+      if (run == kSolid) solidBands.row.emplace_back(runStart, end - 1);
+      if (run == kClear) clearBands.row.emplace_back(runStart, end - 1);
+    };
+    for (int x = 0; x < argb.width(); ++x) {
+      const QRgb pixel = opaque ? (line[x] | 0xff000000u) : line[x];
+      const int alpha = qAlpha(pixel);
+      if (alpha != 0 && alpha != 255) return false;
+      const Kind kind = alpha == 0 ? kBeneath : (pixel == key ? kClear : kSolid);
+      if (kind != run) {
+        close(x);
+        run = kind;
+        runStart = x;
+      }
+    }
+    close(argb.width());
+    solidBands.EndRow(y);
+    clearBands.EndRow(y);
+  }
+  solid = solidBands.Region(at);
+  clear = clearBands.Region(at);
+  return true;
+}
+}  // namespace
+
 void PanelWindow::UpdateShape() {
   if (!transparent_.isValid() || width() <= 0 || height() <= 0) return;
-  QImage face(size(), QImage::Format_RGB32);
-  face.fill(transparent_);
-  QPainter p(&face);
+  // Picture over picture, as paintEvent draws them; whatever shows the
+  // see-through colour is cut out.
+  const QRgb key = transparent_.rgb();
+  QRegion shape;
+  bool exact = true;
   for (ImageControl* image : Images()) {
     if (image->isHidden() || image->Picture().isNull()) continue;
-    p.drawImage(image->geometry().topLeft() + image->PaintedRect().topLeft(),
-                image->Picture().scaled(image->PaintedRect().size()));
+    const QRect painted = image->PaintedRect();
+    QRegion solid, clear;
+    if (painted.size() != image->Picture().size() ||
+        !CoveringPixels(image->Picture(), image->geometry().topLeft() + painted.topLeft(), key, solid, clear)) {
+      exact = false;
+      break;
+    }
+    shape = shape.subtracted(clear).united(solid);
   }
-  p.end();
-  // The bitmap's set bits are the ones a mask keeps; the colour's pixels must come out clear.
-  const QBitmap mask = QBitmap::fromImage(face.createMaskFromColor(transparent_.rgb(), Qt::MaskInColor));
-  setMask(mask);
+  if (!exact) {
+    // Scaled or blended pictures: paint the face and read it back.
+    QImage face(size(), QImage::Format_RGB32);
+    face.fill(transparent_);
+    QPainter p(&face);
+    for (ImageControl* image : Images()) {
+      if (image->isHidden() || image->Picture().isNull()) continue;
+      p.drawImage(image->geometry().topLeft() + image->PaintedRect().topLeft(),
+                  image->Picture().scaled(image->PaintedRect().size()));
+    }
+    p.end();
+    QRegion unused;
+    CoveringPixels(face, QPoint(0, 0), key, shape, unused);
+  }
+  setMask(shape & rect());
 }
 
 void PanelWindow::paintEvent(QPaintEvent*) {
