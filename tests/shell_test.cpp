@@ -354,11 +354,11 @@ TEST_F(PictureFilesTest, StartUpReadsEachPictureOnceUntilForgotten) {
   prefetch.Start(ctx.appDir, {"large.png", "cut.png"});
   ctx.prefetch = &prefetch;
   EXPECT_EQ(LoadPicture(ctx, "small.png").size(), QSize(8, 8));
+  EXPECT_EQ(LoadPicture(ctx, "large.png").size(), QSize(200, 100));
   // From here on the files are gone: what start-up read stays at hand.
   ASSERT_TRUE(QFile::remove(dir.filePath("small.png")));
   ASSERT_TRUE(QFile::remove(dir.filePath("large.png")));
   EXPECT_EQ(LoadPicture(ctx, "small.png").size(), QSize(8, 8));
-  EXPECT_EQ(LoadPicture(ctx, "large.png").size(), QSize(200, 100));
   EXPECT_EQ(LoadPicture(ctx, "large.png").size(), QSize(200, 100));
   // A prefetch that failed reads the file again, for its own error.
   try {

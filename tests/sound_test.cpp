@@ -1,4 +1,5 @@
 #include "shell/app_error.h"
+#include "shell/shared_library.h"
 #include "shell/sound/decoder.h"
 #include "shell/sound/mixer.h"
 #include "shell/sound/audio_output.h"
@@ -10,6 +11,8 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QTemporaryDir>
+
+#include <dlfcn.h>
 
 #include <cmath>
 #include <cstdio>
@@ -372,6 +375,7 @@ class SoundPlayers : public testing::Test {
     setenv("SDL_AUDIODRIVER", "disk", 1);
     setenv("SDL_DISKAUDIOFILE", raw.c_str(), 1);
     sound_ = std::make_unique<SoundSystem>([] {});
+    sound_->Output().EnsureOpen();  // the driver is read when the device opens
     setenv("SDL_AUDIODRIVER", saved.c_str(), 1);
     unsetenv("SDL_DISKAUDIOFILE");
   }
@@ -393,6 +397,7 @@ TEST_F(SoundPlayers, UnknownDriverFallsBackToDummyAndStillReportsEnds) {
   const std::string saved = std::getenv("SDL_AUDIODRIVER");
   setenv("SDL_AUDIODRIVER", "no-such-driver", 1);
   sound_ = std::make_unique<SoundSystem>([] {});
+  sound_->Output().EnsureOpen();
   setenv("SDL_AUDIODRIVER", saved.c_str(), 1);
   EXPECT_EQ(sound_->DriverName(), "dummy");
 
@@ -416,6 +421,42 @@ TEST_F(SoundPlayers, QuietOutputRestsAndTheNextSoundWakesIt) {
   sound_->PlayClick(File("short30.wav"));
   EXPECT_FALSE(sound_->Output().Resting());
   EXPECT_TRUE(WaitFor([&] { return sound_->Output().Resting(); }, 3000));
+}
+
+TEST_F(SoundPlayers, SoundLibraryLoadsAtTheFirstSoundNotBefore) {
+  const auto loaded = [] {
+    void* sdl = ::dlopen("libSDL2-2.0.so.0", RTLD_LAZY | RTLD_NOLOAD);
+    if (sdl) ::dlclose(sdl);
+    return sdl != nullptr;
+  };
+  std::vector<Report> reports;
+  auto p = NewPlayer(reports);
+  OpenFile(*p, "short30.wav");
+  sound_->SetLineVolume(0, 0, 65535, 65535, 0);
+  EXPECT_FALSE(loaded()) << "made, opened and set up: nothing played yet";
+  EXPECT_TRUE(sound_->Output().Resting());
+  p->Play();
+  EXPECT_TRUE(loaded());
+  EXPECT_FALSE(sound_->Output().Resting());
+  ASSERT_TRUE(WaitFor([&] { return !reports.empty(); }));
+  EXPECT_TRUE(reports[0].Finished());
+}
+
+TEST(SharedLibraries, WhatIsMissingIsNamed) {
+  try {
+    OpenSharedLibrary("libno-such-library.so.7");
+    ADD_FAILURE() << "opened";
+  } catch (const AppError& e) {
+    EXPECT_NE(std::string(e.what()).find("libno-such-library.so.7"), std::string::npos) << e.what();
+  }
+  void* c = OpenSharedLibrary("libc.so.6");
+  EXPECT_NE(SharedLibrarySymbol(c, "libc.so.6", "strlen"), nullptr);
+  try {
+    SharedLibrarySymbol(c, "libc.so.6", "no_such_function_here");
+    ADD_FAILURE() << "found";
+  } catch (const AppError& e) {
+    EXPECT_NE(std::string(e.what()).find("no_such_function_here"), std::string::npos) << e.what();
+  }
 }
 
 TEST_F(SoundPlayers, SetLineVolumeDrivesTheMasterGainOfLineZeroOnly) {

@@ -20,6 +20,7 @@
 #include "shell/app_error.h"
 #include "shell/background_picture.h"
 #include "shell/platform.h"
+#include "shell/sound/sound_system.h"
 
 Forms::Forms(AppContext& context, QStringList args) : ctx(context), arguments(std::move(args)) {}
 
@@ -60,6 +61,7 @@ void Forms::CreateAll() {
 }
 
 void Forms::StartupShown() {
+  ctx.sound.PrepareOutput();
   if (TextForm) TextForm->DecodeAhead();
 }
 

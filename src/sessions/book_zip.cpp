@@ -6,9 +6,32 @@
 
 #include <zip.h>
 
+#include "shell/shared_library.h"
+
 #include <algorithm>
 
 namespace {
+
+#define ORV_ZIP_FUNCTIONS(X)                                                                     \
+  X(zip_error_init) X(zip_error_fini) X(zip_error_strerror) X(zip_source_buffer_create)          \
+  X(zip_source_free) X(zip_open_from_source) X(zip_get_num_entries) X(zip_get_name) X(zip_discard) \
+  X(zip_fopen_index) X(zip_fread) X(zip_fclose)
+
+struct ZipApi {
+  ORV_ZIP_FUNCTIONS(ORV_DECLARE_FUNCTION)
+};
+
+// libzip is loaded at the first archive; throws AppError without it.
+const ZipApi& Zip() {
+  static const ZipApi loaded = [] {
+    const char* soname = "libzip.so.4";
+    void* library = OpenSharedLibrary(soname);
+    ZipApi api;
+    ORV_ZIP_FUNCTIONS(ORV_BIND_FUNCTION)
+    return api;
+  }();
+  return loaded;
+}
 
 constexpr std::int64_t kChunk = 64 * 1024;
 // Enough for any book; the central directory of a hostile file can claim more.
@@ -24,21 +47,21 @@ bool Climbs(const QString& name) {
 
 BookArchive::BookArchive(const QByteArray& bytes, std::int64_t budget) : bytes_(bytes), budget_(budget) {
   zip_error_t error;
-  zip_error_init(&error);
-  zip_source_t* source = zip_source_buffer_create(bytes_.constData(), static_cast<zip_uint64_t>(bytes_.size()), 0, &error);
+  Zip().zip_error_init(&error);
+  zip_source_t* source = Zip().zip_source_buffer_create(bytes_.constData(), static_cast<zip_uint64_t>(bytes_.size()), 0, &error);
   if (source) {
-    zip_ = zip_open_from_source(source, ZIP_RDONLY, &error);
-    if (!zip_) zip_source_free(source);
+    zip_ = Zip().zip_open_from_source(source, ZIP_RDONLY, &error);
+    if (!zip_) Zip().zip_source_free(source);
   }
   if (!zip_) {
-    const QString why = QString::fromUtf8(zip_error_strerror(&error));
-    zip_error_fini(&error);
+    const QString why = QString::fromUtf8(Zip().zip_error_strerror(&error));
+    Zip().zip_error_fini(&error);
     throw BookError(QStringLiteral("The archive is damaged (%1).").arg(why));
   }
-  zip_error_fini(&error);
-  const std::int64_t count = std::min<std::int64_t>(zip_get_num_entries(zip_, 0), kMaxEntries);
+  Zip().zip_error_fini(&error);
+  const std::int64_t count = std::min<std::int64_t>(Zip().zip_get_num_entries(zip_, 0), kMaxEntries);
   for (std::int64_t i = 0; i < count; ++i) {
-    const char* raw = zip_get_name(zip_, static_cast<zip_uint64_t>(i), ZIP_FL_ENC_GUESS);
+    const char* raw = Zip().zip_get_name(zip_, static_cast<zip_uint64_t>(i), ZIP_FL_ENC_GUESS);
     if (!raw) continue;
     const QString name = QString::fromUtf8(raw);
     if (name.isEmpty() || Climbs(name)) continue;
@@ -50,11 +73,11 @@ BookArchive::BookArchive(const QByteArray& bytes, std::int64_t budget) : bytes_(
 
 BookArchive::~BookArchive() {
   Close();
-  if (zip_) zip_discard(zip_);
+  if (zip_) Zip().zip_discard(zip_);
 }
 
 void BookArchive::Close() {
-  if (file_) zip_fclose(file_);
+  if (file_) Zip().zip_fclose(file_);
   file_ = nullptr;
 }
 
@@ -67,13 +90,13 @@ std::int64_t BookArchive::Find(const QString& name) const {
 ChunkSource BookArchive::Stream(const QString& name, std::int64_t cap) {
   Close();
   const std::int64_t index = Find(name);
-  if (index >= 0) file_ = zip_fopen_index(zip_, static_cast<zip_uint64_t>(index), 0);
+  if (index >= 0) file_ = Zip().zip_fopen_index(zip_, static_cast<zip_uint64_t>(index), 0);
   left_ = cap;
   buffer_.resize(kChunk);
   return [this]() -> QByteArrayView {
     if (!file_) return {};
     const std::int64_t want = std::min({kChunk, left_, budget_});
-    const zip_int64_t got = want > 0 ? zip_fread(file_, buffer_.data(), static_cast<zip_uint64_t>(want)) : 0;
+    const zip_int64_t got = want > 0 ? Zip().zip_fread(file_, buffer_.data(), static_cast<zip_uint64_t>(want)) : 0;
     if (got <= 0) {  // the end, a broken entry, or a cap reached
       Close();
       return {};

@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 
+#include "shell/shared_library.h"
 #include "shell/sound/sound_system.h"
 
 #include <SDL.h>
@@ -13,7 +14,28 @@
 #include <cassert>
 #include <thread>
 
+#define ORV_SDL_FUNCTIONS(X)                                                                            \
+  X(SDL_SetHint) X(SDL_InitSubSystem) X(SDL_QuitSubSystem) X(SDL_AudioInit) X(SDL_AudioQuit)           \
+  X(SDL_OpenAudioDevice) X(SDL_CloseAudioDevice) X(SDL_PauseAudioDevice) X(SDL_GetCurrentAudioDriver) \
+  X(SDL_GetError)
+
+struct SdlApi {
+  ORV_SDL_FUNCTIONS(ORV_DECLARE_FUNCTION)
+};
+
 namespace {
+
+// SDL is loaded when the output first opens; throws AppError without it.
+const SdlApi& Sdl() {
+  static const SdlApi loaded = [] {
+    const char* soname = "libSDL2-2.0.so.0";
+    void* library = OpenSharedLibrary(soname);
+    SdlApi api;
+    ORV_SDL_FUNCTIONS(ORV_BIND_FUNCTION)
+    return api;
+  }();
+  return loaded;
+}
 
 void SDLCALL AudioCallback(void* user, Uint8* stream, int len) {
   static_cast<AudioOutput*>(user)->Render(reinterpret_cast<float*>(stream),
@@ -22,32 +44,54 @@ void SDLCALL AudioCallback(void* user, Uint8* stream, int len) {
 
 }  // namespace
 
-AudioOutput::AudioOutput() : guiContext_(std::make_unique<QObject>()) {
-  if (Open(false)) return;
-  const QString reason = QString::fromUtf8(SDL_GetError());
-  if (Open(true)) {
-    qWarning("Sound: no audio device (%s); playing silently", qUtf8Printable(reason));
-    return;
-  }
-  qWarning("Sound: no audio output at all (%s)", SDL_GetError());
+AudioOutput::AudioOutput() : guiContext_(std::make_unique<QObject>()) {}
+
+void AudioOutput::EnsureOpen() {
+  std::call_once(opened_, [this] {
+    const SdlApi* sdl = nullptr;
+    try {
+      sdl = &Sdl();
+    } catch (const std::exception& e) {
+      qWarning("Sound: no audio output at all (%s)", e.what());
+      return;
+    }
+    if (Open(*sdl, false)) return;
+    const QString reason = QString::fromUtf8(sdl->SDL_GetError());
+    if (Open(*sdl, true)) {
+      qWarning("Sound: no audio device (%s); playing silently", qUtf8Printable(reason));
+      return;
+    }
+    qWarning("Sound: no audio output at all (%s)", sdl->SDL_GetError());
+  });
 }
 
 AudioOutput::~AudioOutput() {
   if (device_ == 0) return;
-  SDL_CloseAudioDevice(device_);  // joins the audio thread
+  const SdlApi& sdl = Sdl();
+  sdl.SDL_CloseAudioDevice(device_);  // joins the audio thread
   if (directInit_)
-    SDL_AudioQuit();
+    sdl.SDL_AudioQuit();
   else
-    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    sdl.SDL_QuitSubSystem(SDL_INIT_AUDIO);
 }
 
-bool AudioOutput::Open(bool dummy) {
+QString AudioOutput::DriverName() {
+  EnsureOpen();
+  return driver_;
+}
+
+int AudioOutput::BufferFrames() {
+  EnsureOpen();
+  return bufferFrames_;
+}
+
+bool AudioOutput::Open(const SdlApi& sdl, bool dummy) {
   // SDL's audio brings its event subsystem, which would otherwise swallow
   // SIGINT and SIGTERM: the program must still end (and save) on them.
-  SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+  sdl.SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
   if (dummy) {
-    if (SDL_AudioInit("dummy") != 0) return false;
-  } else if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+    if (sdl.SDL_AudioInit("dummy") != 0) return false;
+  } else if (sdl.SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
     return false;
   }
   directInit_ = dummy;
@@ -62,20 +106,19 @@ bool AudioOutput::Open(bool dummy) {
   SDL_AudioSpec have{};
   // No allowed changes: SDL converts to whatever the device wants, and the
   // callback always sees our format.
-  device_ = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
+  device_ = sdl.SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
   if (device_ == 0) {
     if (dummy)
-      SDL_AudioQuit();
+      sdl.SDL_AudioQuit();
     else
-      SDL_QuitSubSystem(SDL_INIT_AUDIO);
+      sdl.SDL_QuitSubSystem(SDL_INIT_AUDIO);
     return false;
   }
-  const char* name = SDL_GetCurrentAudioDriver();
+  const char* name = sdl.SDL_GetCurrentAudioDriver();
   driver_ = QString::fromUtf8(name ? name : "");
-  rate_ = have.freq;
   bufferFrames_ = have.samples;
   pace_ = driver_ == QLatin1String("dummy") || driver_ == QLatin1String("disk");
-  SDL_PauseAudioDevice(device_, 0);
+  // Opened paused, at rest: the first voice that plays wakes it.
   return true;
 }
 
@@ -86,7 +129,7 @@ void AudioOutput::RestIfIdle() {
     if (mixer_.AnyPlaying() || resting_) return;
     resting_ = true;
   }
-  SDL_PauseAudioDevice(device_, 1);
+  if (device_ != 0) Sdl().SDL_PauseAudioDevice(device_, 1);
 }
 
 void AudioOutput::WakeIfPlaying() {
@@ -96,7 +139,8 @@ void AudioOutput::WakeIfPlaying() {
     resting_ = false;
     idleFrames_ = 0;
   }
-  SDL_PauseAudioDevice(device_, 0);
+  EnsureOpen();
+  if (device_ != 0) Sdl().SDL_PauseAudioDevice(device_, 0);
 }
 
 bool AudioOutput::Resting() const {

@@ -28,9 +28,13 @@ class AudioOutput {
   AudioOutput(const AudioOutput&) = delete;
   AudioOutput& operator=(const AudioOutput&) = delete;
 
-  QString DriverName() const { return driver_; }
-  int SampleRate() const { return rate_; }
-  int BufferFrames() const { return bufferFrames_; }
+  // The device opens at the first sound, or when asked to ahead of it (from
+  // any thread), so a start-up does not wait for the sound system.
+  void EnsureOpen();
+  QString DriverName();  // these two open it
+  int BufferFrames();
+  // Asked of the device exactly, so it holds before the device opens.
+  int SampleRate() const { return kRate; }
 
   // Runs f(Mixer&) with the audio callback held off; changes take effect at
   // the callback's next period. Return values of f pass through, so a replaced
@@ -67,24 +71,25 @@ class AudioOutput {
  private:
   void WakeIfPlaying();
   void RestIfIdle();
-  bool Open(bool dummy);
+  bool Open(const struct SdlApi& sdl, bool dummy);
   void Pace(int frames);
 
   mutable std::mutex mutex_;
   Mixer mixer_;
   std::array<MediaPlayer*, Mixer::kMaxVoices> players_{};
 
+  std::once_flag opened_;
   std::uint32_t device_ = 0;
   bool directInit_ = false;  // SDL_AudioInit("dummy") rather than SDL_InitSubSystem
   QString driver_;
-  int rate_ = kRate;
+  static constexpr int rate_ = kRate;
   int bufferFrames_ = kBufferFrames;
 
   // After a second of silence the device is paused, so an idle program costs
   // no audio thread work; the next voice that starts wakes it.
   int idleFrames_ = 0;
   bool restRequested_ = false;
-  bool resting_ = false;
+  bool resting_ = true;  // as a device opens: paused
   std::unique_ptr<QObject> guiContext_;
 
   // Drivers without a clock of their own run a little fast; see Pace().

@@ -1,6 +1,7 @@
 #include "shell/sound/decoder.h"
 
 #include "shell/app_error.h"
+#include "shell/shared_library.h"
 
 #include <sndfile.h>
 
@@ -14,8 +15,26 @@ namespace {
 // program ships comes near this.
 constexpr std::int64_t kMaxSeconds = 60 * 60;
 
+#define ORV_SNDFILE_FUNCTIONS(X) X(sf_open) X(sf_close) X(sf_strerror) X(sf_readf_float)
+
+struct SndfileApi {
+  ORV_SNDFILE_FUNCTIONS(ORV_DECLARE_FUNCTION)
+};
+
+// libsndfile is loaded at the first decode; throws AppError without it.
+const SndfileApi& Sndfile() {
+  static const SndfileApi loaded = [] {
+    const char* soname = "libsndfile.so.1";
+    void* library = OpenSharedLibrary(soname);
+    SndfileApi api;
+    ORV_SNDFILE_FUNCTIONS(ORV_BIND_FUNCTION)
+    return api;
+  }();
+  return loaded;
+}
+
 struct SndFileCloser {
-  void operator()(SNDFILE* f) const { sf_close(f); }
+  void operator()(SNDFILE* f) const { Sndfile().sf_close(f); }
 };
 using SndFilePtr = std::unique_ptr<SNDFILE, SndFileCloser>;
 
@@ -82,8 +101,9 @@ SoundPtr DecodeSoundFile(const std::filesystem::path& file, int rate,
     return AppError("Cannot open \"" + displayName + "\": " + reason);
   };
   SF_INFO info{};
-  SndFilePtr f(sf_open(file.c_str(), SFM_READ, &info));
-  if (!f) throw fail(sf_strerror(nullptr));
+  const SndfileApi& sndfile = Sndfile();
+  SndFilePtr f(sndfile.sf_open(file.c_str(), SFM_READ, &info));
+  if (!f) throw fail(sndfile.sf_strerror(nullptr));
   if (info.channels < 1 || info.samplerate < 1) throw fail("unsupported format");
   if (info.frames > kMaxSeconds * info.samplerate) throw fail("the sound is longer than an hour");
 
@@ -97,7 +117,7 @@ SoundPtr DecodeSoundFile(const std::filesystem::path& file, int rate,
     std::vector<float> chunk(static_cast<std::size_t>(kChunk * info.channels));
     // A file cut short or damaged after its header plays as far as it reads.
     for (;;) {
-      const sf_count_t n = sf_readf_float(f.get(), chunk.data(), kChunk);
+      const sf_count_t n = sndfile.sf_readf_float(f.get(), chunk.data(), kChunk);
       if (n <= 0) break;
       for (sf_count_t i = 0; i < n; ++i) {
         float l, r;

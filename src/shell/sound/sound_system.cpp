@@ -74,4 +74,8 @@ int SoundSystem::SampleRate() const { return output_->SampleRate(); }
 int SoundSystem::BufferFrames() const { return output_->BufferFrames(); }
 AudioOutput& SoundSystem::Output() { return *output_; }
 
+void SoundSystem::PrepareOutput() {
+  decoder_->start([output = output_.get()] { output->EnsureOpen(); });
+}
+
 int LineVolumeForAmplitude(int amplitude) { return amplitude * 65535 / 11; }

@@ -37,6 +37,8 @@ class SoundSystem {
   int BufferFrames() const;
 
   AudioOutput& Output();
+  // Opens the output on a worker thread, ahead of the first sound.
+  void PrepareOutput();
 
  private:
   void StartClick(std::shared_ptr<const struct Sound> sound);
