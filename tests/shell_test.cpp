@@ -10,6 +10,7 @@
 #include <QPushButton>
 #include <QBitmap>
 #include <QPainter>
+#include <QCursor>
 #include <QFile>
 #include <QTemporaryDir>
 
@@ -441,6 +442,26 @@ TEST(FileFilter, PairsBecomeQtFilters) {
   EXPECT_EQ(QtFileFilter(QString::fromUtf8("TXT файлы|*.txt|Все файлы|*.*")),
             QString::fromUtf8("TXT файлы (*.txt);;Все файлы (*)"));
   EXPECT_EQ(QtFileFilter(QStringLiteral("Pictures|*.png;*.jpg")), QStringLiteral("Pictures (*.png *.jpg)"));
+}
+
+TEST(Pointer, OverOurWindowsItsEventsTellWhereItIsElsewhereTheDisplayIsAsked) {
+  QtPlatform platform;
+  QWidget window;
+  window.setGeometry(100, 100, 300, 200);
+  window.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+  QCursor::setPos(5, 5);
+  const QPoint display = QCursor::pos();
+  QTest::mouseMove(window.windowHandle(), QPoint(40, 30));
+  EXPECT_EQ(platform.CursorPos(), window.mapToGlobal(QPoint(40, 30)));
+  QTest::mouseMove(window.windowHandle(), QPoint(250, 150));
+  EXPECT_EQ(platform.CursorPos(), window.mapToGlobal(QPoint(250, 150)));
+  platform.SetCursorPos(QPoint(120, 130));
+  EXPECT_EQ(platform.CursorPos(), QPoint(120, 130)) << "a warp is known at once";
+  QEvent leave(QEvent::Leave);
+  QCoreApplication::sendEvent(window.windowHandle(), &leave);
+  EXPECT_EQ(platform.CursorPos(), QCursor::pos()) << "gone from our windows: asked of the display";
+  EXPECT_NE(QCursor::pos(), display);  // the warp above reached the display too
 }
 
 TEST(PowerOff, DryRunAppendsALineAndNeverReachesTheSystem) {

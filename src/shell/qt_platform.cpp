@@ -9,6 +9,8 @@
 #include <QFileInfo>
 #include <QPushButton>
 #include <QCursor>
+#include <QEnterEvent>
+#include <QMouseEvent>
 #include <QDBusConnection>
 #include <QDBusInterface>
 #include <QDBusReply>
@@ -20,14 +22,52 @@
 #include <QUrl>
 #include <QWidget>
 
+PointerTracker::PointerTracker() {
+  if (QCoreApplication* app = QCoreApplication::instance()) app->installEventFilter(this);
+}
+
+QPoint PointerTracker::Position() { return inside_ ? position_ : QCursor::pos(); }
+
+void PointerTracker::Moved(QPoint screenPoint) { position_ = screenPoint; }
+
+bool PointerTracker::eventFilter(QObject* watched, QEvent* e) {
+  // Top-level windows only: crossings between widgets of one window say
+  // nothing about leaving it.
+  if (!watched->isWindowType()) return false;
+  switch (e->type()) {
+    case QEvent::MouseMove:
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonRelease:
+      position_ = static_cast<QMouseEvent*>(e)->globalPosition().toPoint();
+      inside_ = true;
+      break;
+    case QEvent::Enter:
+      position_ = static_cast<QEnterEvent*>(e)->globalPosition().toPoint();
+      inside_ = true;
+      break;
+    case QEvent::Leave:
+      inside_ = false;
+      break;
+    default:
+      break;
+  }
+  return false;
+}
+
 QtPlatform::QtPlatform()
-    : random_(static_cast<std::mt19937::result_type>(QDateTime::currentMSecsSinceEpoch())) {
+    : random_(static_cast<std::mt19937::result_type>(QDateTime::currentMSecsSinceEpoch())),
+      pointer_(std::make_unique<PointerTracker>()) {
   clock_.start();
 }
 
-QPoint QtPlatform::CursorPos() { return QCursor::pos(); }
+QtPlatform::~QtPlatform() = default;
 
-void QtPlatform::SetCursorPos(QPoint screenPoint) { QCursor::setPos(screenPoint); }
+QPoint QtPlatform::CursorPos() { return pointer_->Position(); }
+
+void QtPlatform::SetCursorPos(QPoint screenPoint) {
+  QCursor::setPos(screenPoint);
+  pointer_->Moved(screenPoint);
+}
 
 QRect QtPlatform::ScreenRect() {
   QScreen* screen = QGuiApplication::primaryScreen();

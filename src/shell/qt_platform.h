@@ -1,14 +1,35 @@
 #pragma once
 
 #include <QElapsedTimer>
+#include <QObject>
+#include <QPoint>
 
+#include <memory>
 #include <random>
 
 #include "shell/platform.h"
 
+// The pointer as our windows last saw it. Asking the display server costs a
+// round trip, and a session asks at every frame; while the pointer is over one
+// of our windows its motion events tell the same for nothing.
+class PointerTracker : public QObject {
+ public:
+  PointerTracker();
+  QPoint Position();
+  void Moved(QPoint screenPoint);
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* e) override;
+
+ private:
+  bool inside_ = false;  // over a window of ours since its last motion or entry
+  QPoint position_;
+};
+
 class QtPlatform : public Platform {
  public:
   QtPlatform();
+  ~QtPlatform() override;
 
   QPoint CursorPos() override;
   void SetCursorPos(QPoint screenPoint) override;
@@ -35,4 +56,5 @@ class QtPlatform : public Platform {
  private:
   QElapsedTimer clock_;
   std::mt19937 random_;
+  std::unique_ptr<PointerTracker> pointer_;
 };
