@@ -653,6 +653,34 @@ TEST_F(SoundPlayers, ClickOfAnUnplayableFileSoundsTheAlert) {
   EXPECT_EQ(alerts_, 2);
 }
 
+TEST_F(SoundPlayers, LongClickDecodesAsideAndANewerClickWins) {
+  // Over a megabyte: the welcome music's road, decoded on a worker thread.
+  WriteSound(File("long.wav"), 44100, 2, Tone(44100, 2, 8000, 330, 0.3));
+  ASSERT_GT(fs::file_size(File("long.wav")), 1u << 20);
+  const auto clickLength = [&] {
+    return sound_->Output().WithMixer([](const Mixer& m) { return m.Length(Mixer::kClickVoice); });
+  };
+  sound_->PlayClick(File("long.wav"));
+  EXPECT_TRUE(WaitFor([&] { return clickLength() == 8 * 44100; }, 5000)) << "the long click plays once decoded";
+
+  sound_->PlayClick(File("long.wav"));
+  sound_->PlayClick(File("short30.wav"));  // before the long one is ready
+  const std::int64_t shortFrames = clickLength();
+  EXPECT_LT(shortFrames, 44100);
+  Pump(1500);
+  EXPECT_EQ(clickLength(), shortFrames) << "the older decode, finished later, must not take over";
+
+  // A long file that breaks sounds the alert, as a short one does.
+  fs::copy_file(File("long.wav"), File("long_cut.wav"));
+  fs::resize_file(File("long_cut.wav"), 1u << 21);
+  {
+    std::ofstream header(File("long_cut.wav"), std::ios::in | std::ios::out | std::ios::binary);
+    header.write("JUNKJUNKJUNK", 12);
+  }
+  sound_->PlayClick(File("long_cut.wav"));
+  EXPECT_TRUE(WaitFor([&] { return alerts_ == 1; }, 5000));
+}
+
 TEST_F(SoundPlayers, DeletedPlayerGetsNothing) {
   int heard = 0;
   QObject listener;
