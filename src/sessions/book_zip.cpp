@@ -17,21 +17,8 @@ namespace {
   X(zip_source_free) X(zip_open_from_source) X(zip_get_num_entries) X(zip_get_name) X(zip_discard) \
   X(zip_fopen_index) X(zip_fread) X(zip_fclose)
 
-struct ZipApi {
-  ORV_ZIP_FUNCTIONS(ORV_DECLARE_FUNCTION)
-};
-
-// libzip is loaded at the first archive; throws AppError without it.
-const ZipApi& Zip() {
-  static const ZipApi loaded = [] {
-    const char* soname = "libzip.so.4";
-    void* library = OpenSharedLibrary(soname);
-    ZipApi api;
-    ORV_ZIP_FUNCTIONS(ORV_BIND_FUNCTION)
-    return api;
-  }();
-  return loaded;
-}
+// libzip is loaded at the first archive.
+ORV_SHARED_LIBRARY(ZipApi, Zip, "libzip.so.4", ORV_ZIP_FUNCTIONS)
 
 constexpr std::int64_t kChunk = 64 * 1024;
 // Enough for any book; the central directory of a hostile file can claim more.

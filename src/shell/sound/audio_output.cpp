@@ -19,23 +19,11 @@
   X(SDL_OpenAudioDevice) X(SDL_CloseAudioDevice) X(SDL_PauseAudioDevice) X(SDL_GetCurrentAudioDriver) \
   X(SDL_GetError)
 
-struct SdlApi {
-  ORV_SDL_FUNCTIONS(ORV_DECLARE_FUNCTION)
-};
+// SDL is loaded when the output first opens. The struct stays outside the
+// anonymous namespace: the header names it.
+ORV_SHARED_LIBRARY(SdlApi, Sdl, "libSDL2-2.0.so.0", ORV_SDL_FUNCTIONS)
 
 namespace {
-
-// SDL is loaded when the output first opens; throws AppError without it.
-const SdlApi& Sdl() {
-  static const SdlApi loaded = [] {
-    const char* soname = "libSDL2-2.0.so.0";
-    void* library = OpenSharedLibrary(soname);
-    SdlApi api;
-    ORV_SDL_FUNCTIONS(ORV_BIND_FUNCTION)
-    return api;
-  }();
-  return loaded;
-}
 
 void SDLCALL AudioCallback(void* user, Uint8* stream, int len) {
   static_cast<AudioOutput*>(user)->Render(reinterpret_cast<float*>(stream),

@@ -17,21 +17,8 @@ constexpr std::int64_t kMaxSeconds = 60 * 60;
 
 #define ORV_SNDFILE_FUNCTIONS(X) X(sf_open) X(sf_close) X(sf_strerror) X(sf_readf_float)
 
-struct SndfileApi {
-  ORV_SNDFILE_FUNCTIONS(ORV_DECLARE_FUNCTION)
-};
-
-// libsndfile is loaded at the first decode; throws AppError without it.
-const SndfileApi& Sndfile() {
-  static const SndfileApi loaded = [] {
-    const char* soname = "libsndfile.so.1";
-    void* library = OpenSharedLibrary(soname);
-    SndfileApi api;
-    ORV_SNDFILE_FUNCTIONS(ORV_BIND_FUNCTION)
-    return api;
-  }();
-  return loaded;
-}
+// libsndfile is loaded at the first decode.
+ORV_SHARED_LIBRARY(SndfileApi, Sndfile, "libsndfile.so.1", ORV_SNDFILE_FUNCTIONS)
 
 struct SndFileCloser {
   void operator()(SNDFILE* f) const { Sndfile().sf_close(f); }
