@@ -264,6 +264,40 @@ TEST_F(Splash, DebugModeShowsItsLabelAndHandsOverAtOnce) {
   EXPECT_FALSE(program->forms->LogoForm->Image2->isHidden());
 }
 
+TEST_F(Splash, DrawnBeforeTheOtherWindowsAreMadeWithNoTimerRunMeanwhile) {
+  program = std::make_unique<TestProgram>(QStringList{"orvanta", "-debugmode"});
+  Forms& f = *program->forms;
+  int paints = 0;
+  bool drawn = false, othersMade = true;
+  f.CreateAll([&] {
+    class CountPaints : public QObject {
+     public:
+      CountPaints(QObject* parent, int& n) : QObject(parent), n_(n) {}
+      bool eventFilter(QObject*, QEvent* e) override {
+        if (e->type() == QEvent::Paint) ++n_;
+        return false;
+      }
+      int& n_;
+    };
+    f.LogoForm->installEventFilter(new CountPaints(f.LogoForm, paints));
+    // The splash's timer is overdue here; in debug mode its first tick hands
+    // over to windows that do not exist yet.
+    QTest::qSleep(2 * f.LogoForm->Timer1.interval());
+    drawn = ShowAndDraw(f.LogoForm, std::chrono::seconds(5));
+    othersMade = f.ManModeForm != nullptr;
+  });
+  f.ShowStartErrors();
+  EXPECT_TRUE(drawn);
+  EXPECT_GT(paints, 0);
+  EXPECT_FALSE(othersMade);
+  EXPECT_TRUE(program->platform.sleeps.empty()) << "the splash's tick ran during start-up";
+  EXPECT_FALSE(f.LogoForm->isHidden());
+  // Once every window exists the overdue tick runs: the hand-over.
+  for (int i = 0; i < 100 && program->platform.sleeps.empty(); ++i) QTest::qWait(10);
+  EXPECT_EQ(program->platform.sleeps, std::vector<int>{3000});
+  EXPECT_FALSE(f.GenBlockForm_0->isHidden());
+}
+
 TEST_F(Splash, IntroFadesCoverThenPanelThenHidesTheOverlays) {
   Start("", {"orvanta", "-debugmode"});
   ASSERT_EQ(TicksToHandOver(), 1);

@@ -1,6 +1,11 @@
 #include "app/forms.h"
 
+#include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QWidget>
+#include <QWindow>
+
+#include <thread>
 
 #include "app/intro_overlays.h"
 #include "app/logo_form.h"
@@ -47,7 +52,7 @@ void Forms::Create(T*& slot) {
   }
 }
 
-void Forms::CreateAll() {
+void Forms::CreateAll(const std::function<void()>& splashMade) {
   // The large pictures the windows read at their creation decode on other
   // cores meanwhile, unless the program's entry started them even earlier.
   PicturePrefetch prefetch;
@@ -55,7 +60,7 @@ void Forms::CreateAll() {
     prefetch.Start(ctx.appDir, StartupPictures(ctx.platform.Now().time().hour()));
     ctx.prefetch = &prefetch;
   }
-  CreateForms();
+  CreateForms(splashMade);
   ctx.prefetch->Forget();
   ctx.prefetch = nullptr;
 }
@@ -65,15 +70,33 @@ void Forms::StartupShown() {
   if (TextForm) TextForm->DecodeAhead();
 }
 
+bool ShowAndDraw(QWidget* window, std::chrono::milliseconds bound) {
+  window->show();
+  const QWindow* handle = window->windowHandle();
+  const QDeadlineTimer deadline(bound);
+  constexpr QEventLoop::ProcessEventsFlags kWindowSystemOnly =
+      QEventLoop::ExcludeUserInputEvents | QEventLoop::ExcludeSocketNotifiers | QEventLoop::X11ExcludeTimers;
+  for (;;) {
+    // The expose is handled, and the window painted, inside this call.
+    QCoreApplication::processEvents(kWindowSystemOnly);
+    if (handle && handle->isExposed()) return true;
+    if (deadline.hasExpired()) return false;
+    // Polled: a blocking wait would wake for nothing else, timers being excluded.
+    std::this_thread::sleep_for(std::chrono::microseconds(500));
+  }
+}
+
 std::vector<std::string> StartupPictures(int hour) {
   // In the order the windows ask for them.
-  return {"Textures\\Logo\\splash.png", "Textures\\ManMode\\panel.png", "Textures\\FreqEq\\panel.png",
+  return {"Textures\\Logo\\splash.png", "Textures\\icon.png", "Textures\\ManMode\\panel.png", "Textures\\FreqEq\\panel.png",
           "Textures\\Gen\\5.png",       BackgroundForHour(hour),          "Textures\\Gen\\board.png",
           "Textures\\Gen\\cover.png"};
 }
 
-void Forms::CreateForms() {
+void Forms::CreateForms(const std::function<void()>& splashMade) {
   Create(LogoForm);
+  if (splashMade) splashMade();
+  LogoForm->AddTrayIcon();
   Create(ManModeForm);
   Create(FreqEqForm);
   Create(TimerForm);

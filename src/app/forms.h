@@ -2,6 +2,8 @@
 
 #include <QStringList>
 
+#include <chrono>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -45,7 +47,9 @@ class Forms {
   Forms(const Forms&) = delete;
   Forms& operator=(const Forms&) = delete;
 
-  void CreateAll();
+  // `splashMade` runs once the splash exists and its create handler has run,
+  // before any other window is made: the program shows the splash there.
+  void CreateAll(const std::function<void()>& splashMade = {});
   // The errors of the create handlers, in order. Shown only once every form
   // exists and the splash is up: a box's event loop runs the splash's timer,
   // which reaches for the later forms and hides the splash at its hand-over.
@@ -76,7 +80,7 @@ class Forms {
   TTextForm* TextForm = nullptr;
 
  private:
-  void CreateForms();
+  void CreateForms(const std::function<void()>& splashMade);
   template <typename T>
   void Create(T*& slot);
   struct Entry {
@@ -86,6 +90,12 @@ class Forms {
   std::vector<Entry> created_;
   std::vector<QString> startErrors_;
 };
+
+// Shows a window and lets it be drawn while start-up is still under way. Only
+// window-system events are handled meanwhile, not timers, input or socket
+// notifiers, so no handler can reach for a window that does not exist yet.
+// Waits at most `bound` for the window to be exposed; says whether it was.
+bool ShowAndDraw(QWidget* window, std::chrono::milliseconds bound);
 
 // The large pictures the windows read at their creation, to decode ahead.
 std::vector<std::string> StartupPictures(int hour);

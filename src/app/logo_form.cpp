@@ -78,18 +78,9 @@ void TLogoForm::LoadDesign() {
 }
 
 void TLogoForm::FormCreate() {
-  // A tray icon that cannot be added is ignored: without a tray host or an
-  // icon picture the program runs on.
+  // A missing icon picture leaves the windows and the tray without one.
   try {
-    QIcon icon(QPixmap::fromImage(LoadPicture(forms_.ctx, "Textures\\icon.png")));
-    QApplication::setWindowIcon(icon);
-    Tray = new QSystemTrayIcon(icon, this);
-    Tray->setToolTip(QString::fromLatin1(kTrayTip).left(63));
-    const bool overDBus = TrayOverDBus();
-    connect(Tray, &QSystemTrayIcon::activated, this, [this, overDBus](QSystemTrayIcon::ActivationReason why) {
-      if (IsTrayResumeGesture(why, overDBus)) Guard(forms_.ctx.platform, [this] { TrayCallback(); });
-    });
-    if (QSystemTrayIcon::isSystemTrayAvailable()) Tray->show();
+    QApplication::setWindowIcon(QIcon(QPixmap::fromImage(LoadPicture(forms_.ctx, "Textures\\icon.png"))));
   } catch (const std::exception&) {
   }
 
@@ -108,6 +99,19 @@ void TLogoForm::FormCreate() {
     check1->Tag = 0;  // before the picture, which may be missing
     check1->Load(kCheckOff);
   }
+}
+
+void TLogoForm::AddTrayIcon() {
+  // A tray icon that cannot be added is ignored: without a tray host or an
+  // icon picture the program runs on.
+  if (QApplication::windowIcon().isNull()) return;
+  Tray = new QSystemTrayIcon(QApplication::windowIcon(), this);
+  Tray->setToolTip(QString::fromLatin1(kTrayTip).left(63));
+  const bool overDBus = TrayOverDBus();
+  connect(Tray, &QSystemTrayIcon::activated, this, [this, overDBus](QSystemTrayIcon::ActivationReason why) {
+    if (IsTrayResumeGesture(why, overDBus)) Guard(forms_.ctx.platform, [this] { TrayCallback(); });
+  });
+  if (QSystemTrayIcon::isSystemTrayAvailable()) Tray->show();
 }
 
 void TLogoForm::FormDestroy() {

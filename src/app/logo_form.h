@@ -29,6 +29,8 @@ class TLogoForm : public QWidget, public FormLife {
   void check1MouseMove();
   void Image1MouseMove();
   void TrayCallback();
+  // Made once the splash is on screen: a tray host can take a while to answer.
+  void AddTrayIcon();
 
   WindowAlpha Alpha{this};
 

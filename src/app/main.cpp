@@ -57,6 +57,10 @@ void EndOnSignals(TLogoForm* mainForm) {
 }
 }  // namespace
 
+// Long enough for a window manager to map the splash, short enough that a
+// desktop which never shows it does not hold up the start.
+constexpr std::chrono::milliseconds kSplashWait{250};
+
 int main(int argc, char* argv[]) {
   StartupMark("process");
   // Loading the font configuration is most of the first text measure; done
@@ -88,12 +92,25 @@ int main(int argc, char* argv[]) {
   ctx.prefetch = &prefetch;
 
   Forms forms(ctx, QCoreApplication::arguments());
-  forms.CreateAll();
+  // The splash goes on screen as soon as it exists; the other windows are made
+  // behind it. Work kept off that path starts once both are done.
+  bool created = false;
+  bool shown = false;
+  const auto startupShown = [&] {
+    if (created && shown) forms.StartupShown();
+  };
+  forms.CreateAll([&] {
+    MarkWhenMapped(forms.LogoForm, [&] {
+      shown = true;
+      startupShown();
+    });
+    ShowAndDraw(forms.LogoForm, kSplashWait);
+  });
   fontConfig.join();
   EndOnSignals(forms.LogoForm);
   StartupMark("created");
-  MarkWhenMapped(forms.LogoForm, [&forms] { forms.StartupShown(); });
-  forms.LogoForm->show();
+  created = true;
+  startupShown();
   forms.ShowStartErrors();
   const int status = QApplication::exec();
   forms.DestroyAll();
