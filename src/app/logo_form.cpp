@@ -64,6 +64,8 @@ TLogoForm::TLogoForm(Forms& forms)
   Timer1.setInterval(95);
   connect(&Timer1, &QTimer::timeout, this, [this] { Guard(forms_.ctx.platform, [this] { Timer1Timer(); }); });
   Timer1.start();
+  // The display server makes the window while the splash picture decodes.
+  winId();
 }
 
 TLogoForm::~TLogoForm() = default;

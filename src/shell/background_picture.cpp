@@ -1,8 +1,10 @@
 #include "shell/background_picture.h"
 
 #include <QImageReader>
+#include <QThread>
 #include <QThreadPool>
 
+#include <algorithm>
 #include <memory>
 
 #include "shell/app_error.h"
@@ -46,7 +48,12 @@ BackgroundPicture::~BackgroundPicture() {
   if (pending_.valid()) pending_.wait();
 }
 
-PicturePrefetch::PicturePrefetch() : pool_(std::make_unique<QThreadPool>()) {}
+PicturePrefetch::PicturePrefetch() : pool_(std::make_unique<QThreadPool>()) {
+  // One core stays with the main thread and the display server, whose round
+  // trips put the first window on screen; on two cores a second decoder
+  // delays every wake-up of theirs by milliseconds.
+  pool_->setMaxThreadCount(std::max(1, QThread::idealThreadCount() - 1));
+}
 
 PicturePrefetch::~PicturePrefetch() { pool_->waitForDone(); }
 

@@ -9,12 +9,28 @@
 
 #include <algorithm>
 
+#include <sys/resource.h>
+#include <unistd.h>
+
+namespace {
+// Long decodes yield to the main thread and the display server: at start-up
+// the welcome music would otherwise hold a core while the splash is put up.
+void LowerThisThreadsPriority() {
+  constexpr int kNice = 10;
+  setpriority(PRIO_PROCESS, static_cast<id_t>(gettid()), kNice);
+}
+}  // namespace
+
 SoundSystem::SoundSystem(std::function<void()> alert)
-    : output_(std::make_unique<AudioOutput>()), alert_(std::move(alert)), decoder_(std::make_unique<QThreadPool>()) {}
+    : output_(std::make_unique<AudioOutput>()),
+      alert_(std::move(alert)),
+      decoder_(std::make_unique<QThreadPool>()),
+      opener_(std::make_unique<QThreadPool>()) {}
 
 SoundSystem::~SoundSystem() {
   *self_ = nullptr;
   decoder_->waitForDone();
+  opener_->waitForDone();
 }
 
 void SoundSystem::PlayClick(const std::filesystem::path& file) {
@@ -23,6 +39,7 @@ void SoundSystem::PlayClick(const std::filesystem::path& file) {
   std::error_code error;
   if (QCoreApplication::instance() && std::filesystem::file_size(file, error) > kLong && !error) {
     decoder_->start([self = self_, file, generation, rate = output_->SampleRate()] {
+      LowerThisThreadsPriority();
       SoundPtr sound;
       try {
         sound = DecodeSoundFile(file, rate, file.string());
@@ -75,7 +92,7 @@ int SoundSystem::BufferFrames() const { return output_->BufferFrames(); }
 AudioOutput& SoundSystem::Output() { return *output_; }
 
 void SoundSystem::PrepareOutput() {
-  decoder_->start([output = output_.get()] { output->EnsureOpen(); });
+  opener_->start([output = output_.get()] { output->EnsureOpen(); });
 }
 
 int LineVolumeForAmplitude(int amplitude) { return amplitude * 65535 / 11; }

@@ -47,7 +47,11 @@ class SoundSystem {
   // Cleared when this goes, so a decode that finishes later plays nothing.
   std::shared_ptr<SoundSystem*> self_ = std::make_shared<SoundSystem*>(this);
   std::function<void()> alert_;
-  std::unique_ptr<class QThreadPool> decoder_;  // waited for when this goes, before the toolkit
+  // Both waited for when this goes, before the toolkit. The decoder's threads
+  // run at a lower priority, which a thread cannot give back: the output, whose
+  // audio thread would inherit it, opens on a pool of its own.
+  std::unique_ptr<class QThreadPool> decoder_;
+  std::unique_ptr<class QThreadPool> opener_;
 };
 
 // v = amplitude * 65535 div 11: the mixer volume for an amplitude of 1..11.
