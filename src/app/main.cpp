@@ -112,7 +112,9 @@ int main(int argc, char* argv[]) {
   created = true;
   startupShown();
   forms.ShowStartErrors();
-  const int status = QApplication::exec();
+  // A splash closed while start-up was still under way asked to quit when
+  // there was no event loop yet to leave.
+  const int status = forms.LogoForm->Closed ? 0 : QApplication::exec();
   forms.DestroyAll();
   return status;
 }
