@@ -88,8 +88,13 @@ bool ShowAndDraw(QWidget* window, std::chrono::milliseconds bound) {
 
 std::vector<std::string> StartupPictures(int hour) {
   // In the order the windows ask for them.
-  return {"Textures\\Logo\\splash.png", "Textures\\icon.png", "Textures\\ManMode\\panel.png", "Textures\\FreqEq\\panel.png",
-          "Textures\\Gen\\5.png",       BackgroundForHour(hour),          "Textures\\Gen\\board.png",
+  return {"Textures\\Logo\\splash.png",
+          "Textures\\icon.png",
+          "Textures\\ManMode\\panel.png",
+          "Textures\\FreqEq\\panel.png",
+          "Textures\\Gen\\5.png",
+          BackgroundForHour(hour),
+          "Textures\\Gen\\board.png",
           "Textures\\Gen\\cover.png"};
 }
 
