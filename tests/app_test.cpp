@@ -298,6 +298,22 @@ TEST_F(Splash, DrawnBeforeTheOtherWindowsAreMadeWithNoTimerRunMeanwhile) {
   EXPECT_FALSE(f.GenBlockForm_0->isHidden());
 }
 
+TEST_F(Splash, ClosedWhileTheOtherWindowsAreMadeEndsTheProgram) {
+  program = std::make_unique<TestProgram>();
+  Forms& f = *program->forms;
+  f.CreateAll([&] {
+    ASSERT_TRUE(ShowAndDraw(f.LogoForm, std::chrono::seconds(5)));
+    f.LogoForm->close();  // as the window manager's close, handled while the splash is drawn
+  });
+  f.ShowStartErrors();
+  // Were the quit lost, the loop would run until this ends it.
+  QTimer lost;
+  lost.setSingleShot(true);
+  QObject::connect(&lost, &QTimer::timeout, [] { QCoreApplication::exit(99); });
+  lost.start(2000);
+  EXPECT_EQ(f.Run(), 0);
+}
+
 TEST_F(Splash, IntroFadesCoverThenPanelThenHidesTheOverlays) {
   Start("", {"orvanta", "-debugmode"});
   ASSERT_EQ(TicksToHandOver(), 1);

@@ -70,6 +70,8 @@ void Forms::StartupShown() {
   if (TextForm) TextForm->DecodeAhead();
 }
 
+int Forms::Run() { return LogoForm && LogoForm->Closed ? 0 : QCoreApplication::exec(); }
+
 bool ShowAndDraw(QWidget* window, std::chrono::milliseconds bound) {
   window->show();
   const QWindow* handle = window->windowHandle();

@@ -56,6 +56,9 @@ class Forms {
   void ShowStartErrors();
   // The splash is on screen: work kept off the start-up's path may begin.
   void StartupShown();
+  // The event loop, unless the splash was closed while start-up was under way:
+  // the quit it asked for then had no loop to leave, and was lost.
+  int Run();
   void DestroyAll();
 
   AppContext& ctx;

@@ -112,9 +112,7 @@ int main(int argc, char* argv[]) {
   created = true;
   startupShown();
   forms.ShowStartErrors();
-  // A splash closed while start-up was still under way asked to quit when
-  // there was no event loop yet to leave.
-  const int status = forms.LogoForm->Closed ? 0 : QApplication::exec();
+  const int status = forms.Run();
   forms.DestroyAll();
   return status;
 }

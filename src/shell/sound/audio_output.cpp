@@ -165,7 +165,7 @@ void AudioOutput::Pace(int frames) {
     paceStart_ = now;
   }
   const auto due = paceStart_ + duration_cast<steady_clock::duration>(
-                                    duration<double>(static_cast<double>(pacedFrames_) / rate_));
+                                    duration<double>(static_cast<double>(pacedFrames_) / kRate));
   if (now < due) {
     std::this_thread::sleep_until(due);
   } else if (now - due > milliseconds(200)) {
@@ -182,7 +182,7 @@ void AudioOutput::Render(float* out, int frames) {
   std::uint32_t ended = mixer_.Mix(out, frames, &handed);
   if (mixer_.AnyPlaying()) {
     idleFrames_ = 0;
-  } else if ((idleFrames_ += frames) >= rate_ && !restRequested_ && QCoreApplication::instance()) {
+  } else if ((idleFrames_ += frames) >= kRate && !restRequested_ && QCoreApplication::instance()) {
     // Pausing is the GUI thread's to do: SDL's device lock is held here.
     restRequested_ = true;
     QMetaObject::invokeMethod(guiContext_.get(), [this] { RestIfIdle(); }, Qt::QueuedConnection);

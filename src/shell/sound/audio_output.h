@@ -82,7 +82,6 @@ class AudioOutput {
   std::uint32_t device_ = 0;
   bool directInit_ = false;  // SDL_AudioInit("dummy") rather than SDL_InitSubSystem
   QString driver_;
-  static constexpr int rate_ = kRate;
   int bufferFrames_ = kBufferFrames;
 
   // After a second of silence the device is paused, so an idle program costs
