@@ -8,14 +8,22 @@
 #include <QTemporaryDir>
 #include <QTimer>
 
+#include <pulse/error.h>
+#include <pulse/simple.h>
 #include <sys/resource.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
+#include <thread>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
+#include <sstream>
+#include <string>
 #include <functional>
 #include <vector>
 
@@ -26,6 +34,7 @@
 #include "sessions/pendulum_form.h"
 #include "sessions/text_form.h"
 #include "shell/qt_platform.h"
+#include "shell/sound/audio_output.h"
 #include "shell/sound/sound_system.h"
 
 namespace fs = std::filesystem;
@@ -54,6 +63,46 @@ double CpuSeconds() {
   getrusage(RUSAGE_SELF, &u);
   return u.ru_utime.tv_sec + u.ru_stime.tv_sec + (u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e6;
 }
+
+// Other processes' CPU over the same window as ours: ORV_BENCH_PIDS names them
+// ("sound server=123,X server=456"), so a figure counts what the program makes
+// the sound server and the display server do.
+class OthersCpu {
+ public:
+  OthersCpu() {
+    for (const QString& item : qEnvironmentVariable("ORV_BENCH_PIDS").split(',', Qt::SkipEmptyParts)) {
+      const QStringList kv = item.split('=');
+      if (kv.size() == 2) others_.push_back({kv[0].toStdString(), kv[1].toInt(), Ticks(kv[1].toInt())});
+    }
+  }
+  void Print(double wallSeconds) const {
+    const double hz = static_cast<double>(sysconf(_SC_CLK_TCK));
+    for (const Other& o : others_)
+      std::printf("  %s: %.1f%% of one core\n", o.name.c_str(), 100.0 * (Ticks(o.pid) - o.ticks0) / hz / wallSeconds);
+  }
+
+ private:
+  static long Ticks(int pid) {
+    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+    std::string text((std::istreambuf_iterator<char>(stat)), {});
+    const auto close = text.rfind(')');
+    if (close == std::string::npos) return 0;
+    std::istringstream rest(text.substr(close + 2));
+    std::string field;
+    long utime = 0, stime = 0;
+    for (int i = 3; i <= 15 && rest >> field; ++i) {
+      if (i == 14) utime = std::atol(field.c_str());
+      if (i == 15) stime = std::atol(field.c_str());
+    }
+    return utime + stime;
+  }
+  struct Other {
+    std::string name;
+    int pid;
+    long ticks0;
+  };
+  std::vector<Other> others_;
+};
 
 // The program on a private copy of its folder, so its settings stay out of the build.
 struct Program {
@@ -186,14 +235,16 @@ void Cpu(int seconds) {
   t.MarkTimer.start();
   t.PsychoTimer.start();
   RunFor(1000);
+  const OthersCpu others;
   const double c0 = CpuSeconds();
   QElapsedTimer wall;
   wall.start();
   RunFor(seconds * 1000);
   const double used = CpuSeconds() - c0;
-  std::printf("cpu: %.1f%% of one core over %.1f s of a running text session at %dx%d\n",
+  std::printf("cpu: %.1f%% of one core over %.1f s of a running text session at %dx%d (sound: %s)\n",
               100.0 * used / (wall.elapsed() / 1000.0), wall.elapsed() / 1000.0, program.forms.TextForm->width(),
-              program.forms.TextForm->height());
+              program.forms.TextForm->height(), qPrintable(program.forms.ctx.sound.DriverName()));
+  others.Print(wall.elapsed() / 1000.0);
 }
 
 // The beat onsets of the recorded output, then the error of every interval
@@ -268,6 +319,7 @@ void PendulumCpu(int seconds) {
   program.forms.GenBlockForm->radio6Click();
   program.forms.GenBlockForm->button5Click();
   RunFor(8000);  // past the loading sweep
+  const OthersCpu others;
   const double c0 = CpuSeconds();
   QElapsedTimer wall;
   wall.start();
@@ -277,6 +329,7 @@ void PendulumCpu(int seconds) {
   std::printf("cpu: %.1f%% of one core over %.1f s of a running pendulum at %dx%d (%s), %d fps\n",
               100.0 * used / (wall.elapsed() / 1000.0), wall.elapsed() / 1000.0, pendulum.width(), pendulum.height(),
               pendulum.DXDraw1->UsesOpenGL() ? "OpenGL" : "raster", pendulum.DXDraw1->FramesPerSecond());
+  others.Print(wall.elapsed() / 1000.0);
 }
 
 // Frame time of the pendulum during the first sweep (each frame decoded and
@@ -304,11 +357,90 @@ void Pendulum() {
     std::printf("  first sweep ms: median %.2f  p99 %.2f (%zu frames)\n", Percentile(first, 0.5),
                 Percentile(first, 0.99), first.size());
     std::printf("  from the cache ms: median %.2f  p99 %.2f\n", Percentile(cached, 0.5), Percentile(cached, 0.99));
+    // The area one swing step redraws, over a whole swing from the cache.
+    std::vector<double> areas;
+    QImage scratch;
+    pendulum.Cache.Compose(0, scratch);
+    for (int n = -49; n <= 50; ++n) {
+      double area = 0;
+      for (const QRect& r : pendulum.Cache.ComposeChange(n - 1, n, scratch, QRegion())) area += r.width() * r.height();
+      areas.push_back(100.0 * area / (1024 * 768));
+    }
+    std::printf("  redrawn per step, %% of the frame: median %.1f  max %.1f\n", Percentile(areas, 0.5),
+                *std::max_element(areas.begin(), areas.end()));
     std::printf("  cache %.1f MB; process %.1f MB (%.1f MB more than before the phase)\n",
                 pendulum.Cache.Bytes() / 1048576.0, RssKb() / 1024.0, (RssKb() - before) / 1024.0);
     pendulum.DXDraw1MouseDown(Qt::LeftButton, 910, 20);  // stop: the cache is freed
     std::printf("  after the stop: cache %zu bytes\n", pendulum.Cache.Bytes());
   }
+}
+
+// From a click's call to its sound reaching the server's mix, after the output
+// has gone to rest: the sink's monitor is recorded in 5-ms pieces, each sample
+// dated by the time it was read less the recording's reported latency.
+void ClickLatency(int times) {
+  Program program;
+  SoundSystem& sound = program.forms.ctx.sound;
+  if (sound.DriverName() != QLatin1String("pulseaudio")) {
+    std::printf("clicklatency: needs a sound server (driver %s)\n", qPrintable(sound.DriverName()));
+    return;
+  }
+  const pa_sample_spec spec{PA_SAMPLE_FLOAT32LE, 44100, 2};
+  pa_buffer_attr attr{};
+  attr.maxlength = static_cast<uint32_t>(-1);
+  attr.fragsize = 256 * 8;
+  int error = 0;
+  const QByteArray sink = qgetenv("PULSE_SINK").isEmpty() ? QByteArray() : qgetenv("PULSE_SINK") + ".monitor";
+  pa_simple* rec = pa_simple_new(nullptr, "orvanta bench", PA_STREAM_RECORD, sink.isEmpty() ? nullptr : sink.constData(),
+                                 "monitor", &spec, nullptr, &attr, &error);
+  if (!rec) {
+    std::printf("clicklatency: cannot record the monitor: %s\n", pa_strerror(error));
+    return;
+  }
+  std::atomic<bool> stop{false};
+  std::atomic<qint64> onset{0}, armedAt{0};
+  std::thread recorder([&] {
+    std::vector<float> chunk(256 * 2);
+    while (!stop) {
+      if (pa_simple_read(rec, chunk.data(), chunk.size() * sizeof(float), &error) < 0) break;
+      const qint64 readAt = NowNs();
+      const qint64 latency = static_cast<qint64>(pa_simple_get_latency(rec, &error)) * 1000;
+      if (armedAt == 0 || onset != 0) continue;
+      for (int i = 0; i < 256; ++i) {
+        if (std::abs(chunk[static_cast<size_t>(i) * 2]) > 0.01f) {
+          const qint64 at = readAt - latency - static_cast<qint64>(256 - i) * 1000000000LL / 44100;
+          if (at >= armedAt) onset = at;
+          break;
+        }
+      }
+    }
+  });
+  std::vector<double> delays;
+  for (int i = 0; i < times; ++i) {
+    const bool rested = [&] {
+      for (int w = 0; w < 600; ++w) {
+        if (sound.Output().Resting()) return true;
+        RunFor(100);
+      }
+      return false;
+    }();
+    if (!rested) {
+      std::printf("clicklatency: the output never went to rest\n");
+      break;
+    }
+    RunFor(500);
+    onset = 0;
+    armedAt = NowNs();
+    PlayClick(program.forms.ctx, "sounds\\click0.wav");
+    RunFor(1000);
+    if (onset != 0) delays.push_back((onset - armedAt) / 1e6);
+  }
+  stop = true;
+  recorder.join();
+  pa_simple_free(rec);
+  std::printf("first sound after rest: heard in the server's mix %.1f ms after the call (median of %zu; max %.1f)  "
+              "(goal <= 50)\n",
+              Percentile(delays, 0.5), delays.size(), delays.empty() ? 0.0 : *std::max_element(delays.begin(), delays.end()));
 }
 
 }  // namespace
@@ -322,6 +454,7 @@ int main(int argc, char** argv) {
   if (what == "cpu") Cpu(seconds);
   if (what == "pendulum") Pendulum();
   if (what == "pendulumcpu") PendulumCpu(seconds);
+  if (what == "clicklatency") ClickLatency(seconds);
   if (what == "pulse") {
     Pulse(seconds, true);
     Pulse(seconds, false);

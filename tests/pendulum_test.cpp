@@ -102,6 +102,55 @@ TEST_F(PendulumTest, StartShowsTheLoadingScreenThenTheSwing) {
   EXPECT_TRUE(platform.messages.empty());
 }
 
+TEST_F(PendulumTest, FramesDrawnWhereTheyChangeMatchAWholeRedrawOverASwing) {
+  StartPendulum();
+  Steps(99);  // the first sweep, behind the loading screen
+  ASSERT_FALSE(pendulum.Loading);
+  const auto at = [&](int x, int y) { platform.cursor = pendulum.DXDraw1->ToGlobal(QPoint(x, y)); };
+  // Two whole swings: the pointer away, then over the clock while its seconds
+  // change, over the buttons, and away again, so every overlay comes and goes.
+  for (int i = 0; i < 220; ++i) {
+    if (i == 40) at(30, 20);
+    if (i >= 40 && i < 90 && i % 7 == 0) platform.now = platform.now.addSecs(1);
+    if (i == 90) at(950, 20);
+    if (i == 130) at(600, 400);
+    if (i == 170) at(99, 49);
+    if (i == 200) at(890, 49);
+    const int from = pendulum.FrameIndex;
+    Steps(1);
+    ASSERT_EQ(pendulum.DXDraw1->Presented(), pendulum.ComposeWhole())
+        << "step " << i << ", frame " << from << " to " << pendulum.FrameIndex;
+  }
+  EXPECT_TRUE(platform.messages.empty());
+}
+
+TEST(FrameCache, AChangeTouchesOnlyWhereTwoFramesDiffer) {
+  QImage background(1024, 768, QImage::Format_RGB32);
+  background.fill(qRgb(20, 30, 40));
+  const auto frame = [&](int n) {
+    QImage f = background;
+    QPainter p(&f);
+    p.fillRect(500 + n * 4, 300, 60, 60, QColor(200, 180, 40));
+    return f;
+  };
+  FrameCache cache;
+  cache.Reset();
+  for (int n = -50; n <= 50; ++n) cache.Store(n, frame(n));
+  QImage out;
+  cache.Compose(-3, out);
+  // A mark outside both frames' objects stays unless the region asks for it.
+  out.setPixel(10, 10, qRgb(255, 0, 0));
+  out.setPixel(900, 700, qRgb(255, 0, 0));
+  const QRegion changed = cache.ComposeChange(-3, 5, out, QRegion(0, 0, 50, 50));
+  QImage expected = frame(5);
+  expected.setPixel(900, 700, qRgb(255, 0, 0));
+  EXPECT_EQ(out, expected);
+  EXPECT_TRUE(changed.contains(QRect(488, 300, 60 + 32, 60)));
+  EXPECT_TRUE(changed.contains(QPoint(10, 10)));
+  EXPECT_FALSE(changed.contains(QPoint(900, 700)));
+  EXPECT_FALSE(changed.contains(QPoint(520, 450))) << "rows the object never reaches";
+}
+
 TEST_F(PendulumTest, ThreeMinutePhaseHandsOverToTheTextSession) {
   gen.radio7Click();
   gen.button5Click();

@@ -87,7 +87,7 @@ int main(int argc, char* argv[]) {
     QApplication::installTranslator(&toolkitRussian);
 
   QtPlatform platform;
-  SoundSystem sound([&platform] { platform.AlertSound(); });
+  SoundSystem sound([&platform] { platform.AlertSound(); }, [&platform](const QString& text) { platform.MessageBox(text); });
   AppContext ctx{platform, sound, QCoreApplication::applicationDirPath().toStdString()};
   ctx.prefetch = &prefetch;
 

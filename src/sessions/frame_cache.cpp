@@ -2,6 +2,8 @@
 
 #include <QPainter>
 
+#include <algorithm>
+#include <cstdlib>
 #include <cstring>
 
 namespace {
@@ -72,6 +74,39 @@ void FrameCache::Store(int n, const QImage& frame) {
   }
   slot.pixels.shrink_to_fit();
   slot.runs.shrink_to_fit();
+  slot.bands.assign(kHeight / kBand, Span{});
+  for (const Run& r : slot.runs) {
+    Span& b = slot.bands[r.y / kBand];
+    b.left = std::min<std::int16_t>(b.left, static_cast<std::int16_t>(r.x));
+    b.right = std::max<std::int16_t>(b.right, static_cast<std::int16_t>(r.x + r.length - 1));
+  }
+  // Against the first frame, two neighbours both differ where that frame's
+  // object stood; against each other only where theirs did.
+  QImage neighbour;
+  if (Has(n - 1)) {
+    Compose(n - 1, neighbour);
+    slot.fromLower = Difference(image, neighbour);
+  }
+  if (Has(n + 1)) {
+    Compose(n + 1, neighbour);
+    slots_[static_cast<size_t>(n + 1 - kFirst)].fromLower = Difference(neighbour, image);
+  }
+}
+
+FrameCache::Bands FrameCache::Difference(const QImage& a, const QImage& b) {
+  Bands bands(kHeight / kBand);
+  for (int y = 0; y < kHeight; ++y) {
+    const auto* ra = reinterpret_cast<const std::uint32_t*>(a.constScanLine(y));
+    const auto* rb = reinterpret_cast<const std::uint32_t*>(b.constScanLine(y));
+    int left = 0, right = kWidth - 1;
+    while (left < kWidth && ra[left] == rb[left]) ++left;
+    if (left == kWidth) continue;
+    while (ra[right] == rb[right]) --right;
+    Span& s = bands[y / kBand];
+    s.left = std::min<std::int16_t>(s.left, static_cast<std::int16_t>(left));
+    s.right = std::max<std::int16_t>(s.right, static_cast<std::int16_t>(right));
+  }
+  return bands;
 }
 
 void FrameCache::Compose(int n, QImage& into) const {
@@ -88,6 +123,59 @@ void FrameCache::Compose(int n, QImage& into) const {
   for (const Run& r : slot.runs)
     std::memcpy(reinterpret_cast<std::uint32_t*>(into.scanLine(r.y)) + r.x, slot.pixels.data() + r.offset,
                 static_cast<size_t>(r.length) * 4);
+}
+
+void FrameCache::CopyBase(QImage& into, const QRect& r) const {
+  for (int y = r.top(); y <= r.bottom(); ++y)
+    std::memcpy(reinterpret_cast<std::uint32_t*>(into.scanLine(y)) + r.left(),
+                reinterpret_cast<const std::uint32_t*>(base_.constScanLine(y)) + r.left(),
+                static_cast<size_t>(r.width()) * 4);
+}
+
+void FrameCache::CopyRuns(const Slot& slot, QImage& into, const QRect& r) const {
+  // Runs are in row order: only those of the rectangle's rows, cut to its columns.
+  auto it = std::lower_bound(slot.runs.begin(), slot.runs.end(), r.top(),
+                             [](const Run& run, int y) { return run.y < y; });
+  for (; it != slot.runs.end() && it->y <= r.bottom(); ++it) {
+    const int from = std::max<int>(it->x, r.left());
+    const int to = std::min<int>(it->x + it->length, r.right() + 1);
+    if (from >= to) continue;
+    std::memcpy(reinterpret_cast<std::uint32_t*>(into.scanLine(it->y)) + from,
+                slot.pixels.data() + it->offset + (from - it->x), static_cast<size_t>(to - from) * 4);
+  }
+}
+
+QRegion FrameCache::ComposeChange(int from, int to, QImage& into, const QRegion& region) const {
+  const QRect whole(0, 0, kWidth, kHeight);
+  if (!Has(from) || !Has(to) || into.size() != whole.size() || into.format() != QImage::Format_RGB32) {
+    Compose(to, into);
+    return QRegion(whole);
+  }
+  const Slot& a = slots_[static_cast<size_t>(from - kFirst)];
+  const Slot& b = slots_[static_cast<size_t>(to - kFirst)];
+  const Slot& upper = from > to ? a : b;
+  std::vector<const Bands*> differences;
+  if (std::abs(from - to) == 1 && !upper.fromLower.empty()) {
+    differences.push_back(&upper.fromLower);
+  } else {
+    // A frame stored first has no bands: it is the background itself.
+    for (const Slot* slot : {&a, &b})
+      if (!slot->bands.empty()) differences.push_back(&slot->bands);
+  }
+  QRegion changed = region & whole;
+  for (int band = 0; band < kHeight / kBand; ++band) {
+    Span s;
+    for (const Bands* d : differences) {
+      s.left = std::min(s.left, (*d)[band].left);
+      s.right = std::max(s.right, (*d)[band].right);
+    }
+    if (s.right >= s.left) changed += QRect(s.left, band * kBand, s.right - s.left + 1, kBand);
+  }
+  for (const QRect& r : changed) {
+    CopyBase(into, r);
+    CopyRuns(b, into, r);
+  }
+  return changed;
 }
 
 std::size_t FrameCache::Bytes() const {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QImage>
+#include <QRegion>
 
 #include <cstdint>
 #include <vector>
@@ -25,6 +26,11 @@ class FrameCache {
   void Store(int n, const QImage& frame);
   // Writes frame n (which must be held) into `into`, a 1024 x 768 RGB32 picture.
   void Compose(int n, QImage& into) const;
+  // Turns `into`, which holds frame `from` as Compose left it, into frame `to`
+  // (both held), touching only `region` and the pixels where the two differ;
+  // `region` is first brought back to the frame's own pixels. Returns the
+  // area rewritten, which is what the screen must take.
+  QRegion ComposeChange(int from, int to, QImage& into, const QRegion& region) const;
   // Memory held by the pixels.
   std::size_t Bytes() const;
 
@@ -36,11 +42,24 @@ class FrameCache {
     std::uint16_t y, x, length;
     std::uint32_t offset;  // into the slot's pixels
   };
+  // Rows in bands of this height; each band keeps the span of x where the
+  // frame differs from the first one, so the area two frames differ in is a
+  // few rectangles, hugging a thin chain as closely as a wide object.
+  static constexpr int kBand = 8;
+  struct Span {
+    std::int16_t left = kWidth, right = -1;  // inclusive; empty when right < left
+  };
+  using Bands = std::vector<Span>;
   struct Slot {
     bool held = false;
     std::vector<Run> runs;
     std::vector<std::uint32_t> pixels;
+    Bands bands;      // against the first frame stored
+    Bands fromLower;  // against the frame one below, once both are held: one swing step
   };
+  static Bands Difference(const QImage& a, const QImage& b);
+  void CopyBase(QImage& into, const QRect& r) const;
+  void CopyRuns(const Slot& slot, QImage& into, const QRect& r) const;
   QImage base_;
   std::vector<Slot> slots_;
 };

@@ -139,10 +139,43 @@ void TPendulumForm::DXTimer1Timer() {
   }
 
   std::optional<std::string> frameError;
-  DrawFrame(frameError);
+  LoadFrame(frameError);
   if (FrameIndex > 48 || FrameStep == -1) Loading = false;
 
-  QPainter p(&FramePicture);
+  const QPoint pointer = DXDraw1->ToSurface(forms_.ctx.platform.CursorPos());
+  const QRegion overlays = OverlayRegion(pointer);
+  // Drawn in place over the frame on screen: only the object, its shadow and
+  // what was or is drawn over them change from one step to the next.
+  QImage& canvas = DXDraw1->Canvas();
+  QRegion dirty(0, 0, SessionSurface::kWidth, SessionSurface::kHeight);
+  if (!Loading && Cache.Has(FrameIndex)) {
+    dirty = Cache.ComposeChange(shownFrame_, FrameIndex, canvas, overlays + shownOverlays_);
+    shownFrame_ = FrameIndex;
+  } else {
+    if (Cache.Has(FrameIndex))
+      Cache.Compose(FrameIndex, canvas);
+    else
+      canvas.fill(Qt::black);
+    shownFrame_ = kNoFrame;
+  }
+  shownOverlays_ = overlays;
+  DrawOverlays(canvas, pointer);
+  DXDraw1->PresentCanvas(dirty);
+  // Reported after the frame is up, so the phase shows what it can behind the box.
+  if (frameError) throw AppError(*frameError);
+}
+
+QRegion TPendulumForm::OverlayRegion(QPoint pointer) const {
+  QRegion r;
+  if (Loading) r += QRect(0, 0, SessionSurface::kWidth, SessionSurface::kHeight);
+  if (forms_.LogoForm->DebugMode) r += QRect(0, 0, SessionSurface::kWidth, 160);
+  if (pointer.x() < 100 && pointer.y() < 50) r += QRect(0, 0, 420, 60);
+  if (pointer.x() > 889 && pointer.y() < 50) r += QRect(889, 0, SessionSurface::kWidth - 889, 60);
+  return r;
+}
+
+void TPendulumForm::DrawOverlays(QImage& into, QPoint pointer) {
+  QPainter p(&into);
   const int W = SessionSurface::kWidth, H = SessionSurface::kHeight;
   if (Loading) {
     p.fillRect(0, 0, W, H, Qt::black);
@@ -171,8 +204,6 @@ void TPendulumForm::DXTimer1Timer() {
     p.drawText(10, 50 + m.ascent(), QStringLiteral("time gone: %1").arg(PendulumTime / 1000));
     p.drawText(10, 90 + m.ascent(), QStringLiteral("amplitude: %1").arg(SwingAmplitude));
   }
-  Platform& platform = forms_.ctx.platform;
-  const QPoint pointer = DXDraw1->ToSurface(platform.CursorPos());
   if (pointer.x() < 100 && pointer.y() < 50) {
     SampleFont clock = forms_.GenBlockForm->Label1Font;
     clock.name = QStringLiteral("Times new roman");
@@ -181,21 +212,26 @@ void TPendulumForm::DXTimer1Timer() {
     const QFont f = clock.ToQFont();
     p.setFont(f);
     p.setPen(ColorFromStored(clock.color));
-    p.drawText(5, 3 + QFontMetrics(f).ascent(), ClockText(platform.Now().time(), QLocale::system()));
+    p.drawText(5, 3 + QFontMetrics(f).ascent(), ClockText(forms_.ctx.platform.Now().time(), QLocale::system()));
   }
   if (pointer.x() > 889 && pointer.y() < 50) {
     p.drawImage(939, 5, MinPic);
     p.drawImage(979, 5, ClosePic);
     p.drawImage(899, 5, StopPic);
   }
-  p.end();
-  // Every frame is drawn whole, so the picture the screen let go of takes the next one: no copy.
-  DXDraw1->PresentSwap(FramePicture);
-  // Reported after the frame is up, so the phase shows what it can behind the box.
-  if (frameError) throw AppError(*frameError);
 }
 
-void TPendulumForm::DrawFrame(std::optional<std::string>& frameError) {
+QImage TPendulumForm::ComposeWhole() {
+  QImage whole(SessionSurface::kWidth, SessionSurface::kHeight, QImage::Format_RGB32);
+  if (Cache.Has(FrameIndex))
+    Cache.Compose(FrameIndex, whole);
+  else
+    whole.fill(Qt::black);
+  DrawOverlays(whole, DXDraw1->ToSurface(forms_.ctx.platform.CursorPos()));
+  return whole;
+}
+
+void TPendulumForm::LoadFrame(std::optional<std::string>& frameError) {
   const auto slot = static_cast<size_t>(FrameIndex - FrameCache::kFirst);
   const bool known = slot < FrameFailed.size();
   if (!Cache.Has(FrameIndex) && !(known && FrameFailed[slot])) {
@@ -210,10 +246,6 @@ void TPendulumForm::DrawFrame(std::optional<std::string>& frameError) {
       FrameErrorShown = true;
     }
   }
-  if (Cache.Has(FrameIndex))
-    Cache.Compose(FrameIndex, FramePicture);
-  else
-    FramePicture.fill(Qt::black);
 }
 
 void TPendulumForm::Timer1Timer() {
@@ -281,8 +313,8 @@ void TPendulumForm::DXDraw1MouseDown(Qt::MouseButton, int x, int y) {
 }
 
 void TPendulumForm::DXDraw1Initialize() {
-  FramePicture = QImage(SessionSurface::kWidth, SessionSurface::kHeight, QImage::Format_RGB32);
-  FramePicture.fill(Qt::black);
+  DXDraw1->Canvas().fill(Qt::black);
+  shownFrame_ = kNoFrame;
   Timer1.start();
   forms_.ctx.platform.SetCursorPos(DXDraw1->ParkingPoint());
 }

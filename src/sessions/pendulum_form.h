@@ -47,7 +47,8 @@ class TPendulumForm : public QWidget, public FormLife {
   bool Minimised = false;  // by Esc or the minimise button, until the tray brings it back
 
   QImage ClosePic, MinPic, StopPic;
-  QImage FramePicture;
+  // The frame on screen drawn whole, as a redraw of only what changed must match.
+  QImage ComposeWhole();
   // Frames that could not be read this phase: reported once, then shown black.
   std::vector<bool> FrameFailed;
   bool FrameErrorShown = false;
@@ -60,7 +61,13 @@ class TPendulumForm : public QWidget, public FormLife {
   void Turn();
   void Step() { FrameIndex += FrameStep; }
   void Minimise();
-  void DrawFrame(std::optional<std::string>& frameError);
+  void LoadFrame(std::optional<std::string>& frameError);
+  // What goes over the swing, and where it goes.
+  void DrawOverlays(QImage& into, QPoint pointer);
+  QRegion OverlayRegion(QPoint pointer) const;
+  static constexpr int kNoFrame = FrameCache::kFirst - 1;
+  int shownFrame_ = kNoFrame;  // the cached frame the surface's canvas holds, if any
+  QRegion shownOverlays_;
   Forms& forms_;
   TickGuard ticks_;  // the frame timer, phase timer and buttons: one box at a time
 };

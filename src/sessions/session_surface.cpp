@@ -203,6 +203,19 @@ void SessionSurface::PresentSwap(QImage& frame) {
   UpdateView(QRect(QPoint(), frame_.size()));
 }
 
+QImage& SessionSurface::Canvas() {
+  if (frame_.size() != size_ || frame_.format() != QImage::Format_RGB32) {
+    frame_ = QImage(size_, QImage::Format_RGB32);
+    frame_.fill(Qt::black);
+  }
+  return frame_;
+}
+
+void SessionSurface::PresentCanvas(const QRegion& dirty) {
+  ++presents_;
+  UpdateView(dirty);
+}
+
 void SessionSurface::UpdateView(const QRegion& dirty) {
   if (!view_) return;
   if (openGL_) {

@@ -50,6 +50,10 @@ class SessionSurface : public QObject {
   // Shows the whole of `frame` without copying it; `frame` comes back holding
   // a picture of the surface's size to draw the next frame into.
   void PresentSwap(QImage& frame);
+  // The picture on screen, for a frame drawn in place where little of it
+  // changes; PresentCanvas then shows its `dirty` parts.
+  QImage& Canvas();
+  void PresentCanvas(const QRegion& dirty);
   const QImage& Presented() const { return frame_; }
   qint64 PresentCount() const { return presents_; }
 

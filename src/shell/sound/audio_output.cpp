@@ -3,16 +3,22 @@
 #include <QCoreApplication>
 
 #include "shell/shared_library.h"
+#include "shell/sound/pulse_output.h"
 #include "shell/sound/sound_system.h"
 
 #include <SDL.h>
 
 #include <QMetaObject>
+#include <QThread>
+#include <QTimer>
 #include <QtGlobal>
 
 #include <bit>
 #include <cassert>
+#include <cstdlib>
+#include <cstring>
 #include <thread>
+#include <vector>
 
 #define ORV_SDL_FUNCTIONS(X)                                                                            \
   X(SDL_SetHint) X(SDL_InitSubSystem) X(SDL_QuitSubSystem) X(SDL_AudioInit) X(SDL_AudioQuit)           \
@@ -34,26 +40,83 @@ void SDLCALL AudioCallback(void* user, Uint8* stream, int len) {
 
 AudioOutput::AudioOutput() : guiContext_(std::make_unique<QObject>()) {}
 
+namespace {
+// The sound server is spoken to directly unless SDL is told to use another driver.
+bool ServerWanted() {
+  const char* driver = std::getenv("SDL_AUDIODRIVER");
+  return !driver || !*driver || std::strcmp(driver, "pulseaudio") == 0 || std::strcmp(driver, "pulse") == 0;
+}
+}  // namespace
+
 void AudioOutput::EnsureOpen() {
   std::call_once(opened_, [this] {
-    const SdlApi* sdl = nullptr;
-    try {
-      sdl = &Sdl();
-    } catch (const std::exception& e) {
-      qWarning("Sound: no audio output at all (%s)", e.what());
-      return;
+    if (ServerWanted()) {
+      pulse_ = PulseOutput::Connect(kRate, [this](int voice, float* out, int frames) {
+        return RenderVoice(voice, out, frames);
+      });
+      if (pulse_) {
+        driver_ = QStringLiteral("pulseaudio");
+        bufferFrames_ = kClickLatencyMs * kRate / 1000;
+        return;
+      }
     }
-    if (Open(*sdl, false)) return;
-    const QString reason = QString::fromUtf8(sdl->SDL_GetError());
-    if (Open(*sdl, true)) {
-      qWarning("Sound: no audio device (%s); playing silently", qUtf8Printable(reason));
-      return;
-    }
-    qWarning("Sound: no audio output at all (%s)", sdl->SDL_GetError());
+    if (!OpenSdl()) StartSilentClock();
   });
 }
 
+QString AudioOutput::Failure() const {
+  std::lock_guard<std::mutex> lock(mutex_);
+  return failure_;
+}
+
+void AudioOutput::StartSilentClock() {
+  driver_ = QStringLiteral("none");
+  pace_ = true;
+  silentClock_ = std::thread([this] {
+    std::vector<float> buffer(2 * kBufferFrames);
+    for (;;) {
+      {
+        std::unique_lock<std::mutex> lock(mutex_);
+        wake_.wait(lock, [this] { return stopClock_ || !resting_; });
+        if (stopClock_) return;
+      }
+      Render(buffer.data(), kBufferFrames);  // paced to the wall clock there
+    }
+  });
+}
+
+bool AudioOutput::OpenSdl() {
+  const SdlApi* sdl = nullptr;
+  try {
+    sdl = &Sdl();
+  } catch (const std::exception& e) {
+    qWarning("Sound: no audio output at all (%s)", e.what());
+    std::lock_guard<std::mutex> lock(mutex_);
+    failure_ = QString::fromUtf8(e.what());
+    return false;
+  }
+  if (Open(*sdl, false)) return true;
+  const QString reason = QString::fromUtf8(sdl->SDL_GetError());
+  if (Open(*sdl, true)) {
+    qWarning("Sound: no audio device (%s); playing silently", qUtf8Printable(reason));
+    return true;
+  }
+  qWarning("Sound: no audio output at all (%s)", sdl->SDL_GetError());
+  std::lock_guard<std::mutex> lock(mutex_);
+  failure_ = QStringLiteral("No sound output: %1").arg(QString::fromUtf8(sdl->SDL_GetError()));
+  return false;
+}
+
 AudioOutput::~AudioOutput() {
+  pulse_.reset();  // its thread renders from the mixer
+  if (silentClock_.joinable()) {
+    {
+      std::lock_guard<std::mutex> lock(mutex_);
+      stopClock_ = true;
+    }
+    wake_.notify_all();
+    silentClock_.join();
+  }
   if (device_ == 0) return;
   const SdlApi& sdl = Sdl();
   sdl.SDL_CloseAudioDevice(device_);  // joins the audio thread
@@ -129,11 +192,106 @@ void AudioOutput::WakeIfPlaying() {
   }
   EnsureOpen();
   if (device_ != 0) Sdl().SDL_PauseAudioDevice(device_, 0);
+  wake_.notify_all();
+}
+
+AudioOutput::VoiceStates AudioOutput::States() const {
+  VoiceStates states;
+  states.playing = mixer_.PlayingMask();
+  for (int v = 0; v < Mixer::kMaxVoices; ++v) states.sounds[v] = mixer_.SoundOf(v);
+  return states;
+}
+
+void AudioOutput::Changed(const VoiceStates& before) {
+  VoiceStates now;
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    now = States();
+  }
+  if (now.playing != 0) {
+    EnsureOpen();
+    QString failure;
+    {
+      std::lock_guard<std::mutex> lock(mutex_);
+      if (!failureReported_) failure = failure_;
+      failureReported_ = failureReported_ || !failure.isEmpty();
+    }
+    if (!failure.isEmpty() && onFailure) onFailure(failure);
+  }
+  if (!pulse_) {
+    WakeIfPlaying();
+    return;
+  }
+  for (int v = 0; v < Mixer::kMaxVoices; ++v) {
+    const std::uint32_t bit = 1u << v;
+    const bool replaced = now.sounds[v] != before.sounds[v];
+    if ((before.playing & bit) && (!(now.playing & bit) || replaced)) {
+      // Stopped, paused or replaced: what is still queued is not to be heard.
+      // A stop or a pause leaves the voice where the listener was.
+      const std::int64_t dropped = pulse_->Flush(v);
+      if (!replaced && dropped > 0) {
+        std::lock_guard<std::mutex> lock(mutex_);
+        if (!mixer_.IsPlaying(v) && mixer_.SoundOf(v) == before.sounds[v])
+          mixer_.Seek(v, mixer_.Position(v) - dropped);
+      }
+    }
+    if (now.playing & bit) {
+      silentChecks_[v] = 0;
+      if (pulse_->IsOpen(v))
+        pulse_->Kick(v);
+      else
+        pulse_->Open(v, v == Mixer::kClickVoice ? kClickLatencyMs : kPlayerLatencyMs);
+    }
+  }
+  if (now.playing != 0 && QCoreApplication::instance()) {
+    QMetaObject::invokeMethod(guiContext_.get(), [this] {
+      if (!streamCheck_) {
+        streamCheck_ = new QTimer(guiContext_.get());
+        streamCheck_->setInterval(1000);
+        QObject::connect(streamCheck_, &QTimer::timeout, guiContext_.get(), [this] { CheckStreams(); });
+      }
+      if (!streamCheck_->isActive()) streamCheck_->start();
+    });
+  }
+}
+
+// Once a second while streams are open: a stream whose voice was silent at two
+// checks in a row closes, so at rest the server holds nothing of ours.
+void AudioOutput::CheckStreams() {
+  if (!pulse_) return;
+  std::uint32_t playing = 0;
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    playing = mixer_.PlayingMask();
+  }
+  bool anyOpen = false;
+  for (int v = 0; v < Mixer::kMaxVoices; ++v) {
+    if (!pulse_->IsOpen(v)) continue;
+    if (playing & (1u << v)) {
+      silentChecks_[v] = 0;
+    } else if (++silentChecks_[v] >= 2) {
+      pulse_->Close(v);
+      continue;
+    }
+    anyOpen = true;
+  }
+  if (!anyOpen) streamCheck_->stop();
 }
 
 bool AudioOutput::Resting() const {
+  if (pulse_) {
+    for (int v = 0; v < Mixer::kMaxVoices; ++v)
+      if (pulse_->IsOpen(v)) return false;
+    return true;
+  }
   std::lock_guard<std::mutex> lock(mutex_);
   return resting_;
+}
+
+std::int64_t AudioOutput::UnheardFrames(int voice) {
+  EnsureOpen();
+  if (pulse_) return pulse_->Unheard(voice);
+  return bufferFrames_;
 }
 
 int AudioOutput::AddPlayerVoice(MediaPlayer* player) {
@@ -187,8 +345,21 @@ void AudioOutput::Render(float* out, int frames) {
     restRequested_ = true;
     QMetaObject::invokeMethod(guiContext_.get(), [this] { RestIfIdle(); }, Qt::QueuedConnection);
   }
-  // Posting under the lock: a player removes its voice under the same lock
-  // before it dies, and its destructor drops events already queued for it.
+  PostEnds(ended, handed);
+}
+
+bool AudioOutput::RenderVoice(int voice, float* out, int frames) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  if (!mixer_.IsPlaying(voice)) return false;
+  std::uint32_t handed = 0;
+  const std::uint32_t ended = mixer_.Mix(out, frames, &handed, 1u << voice);
+  PostEnds(ended, handed);
+  return true;
+}
+
+// Posting under the lock: a player removes its voice under the same lock
+// before it dies, and its destructor drops events already queued for it.
+void AudioOutput::PostEnds(std::uint32_t ended, std::uint32_t handed) {
   while (ended != 0) {
     const int voice = std::countr_zero(ended);
     ended &= ended - 1;

@@ -6,22 +6,34 @@
 
 #include <array>
 #include <chrono>
+#include <condition_variable>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <mutex>
+#include <thread>
 
 #include <QObject>
 
 class MediaPlayer;
+class PulseOutput;
+class QTimer;
 
-// The SDL2 output stream (44100 Hz, float32 stereo) and the Mixer it pulls
-// from. Falls back to SDL's "dummy" driver when no device opens, so timing and
-// end reports work without a sound card. One instance per process at a time:
-// SDL's audio subsystem is global.
+// The output (44100 Hz, float32 stereo) and the Mixer it pulls from. Where a
+// sound server runs, each voice gets a stream of its own there, open only while
+// the voice plays: clicks at a short latency, the media players' long files at
+// a long one, which lets the server and this program sleep between refills.
+// Elsewhere one SDL2 stream carries the whole mix, falling back to SDL's
+// "dummy" driver when no device opens, so timing and end reports work without
+// a sound card. One instance per process at a time: SDL's audio is global.
 class AudioOutput {
  public:
   static constexpr int kRate = 44100;
   static constexpr int kBufferFrames = 512;
+  // Server stream latencies: a click must follow its press at once; a player's
+  // file is known in advance, and its stops drop what was queued.
+  static constexpr int kClickLatencyMs = 30;
+  static constexpr int kPlayerLatencyMs = 400;
 
   AudioOutput();
   ~AudioOutput();
@@ -42,12 +54,15 @@ class AudioOutput {
   template <class F>
   decltype(auto) WithMixer(F&& f) {
     // Declared before the lock, so it runs after the lock is let go: a voice
-    // just started wakes an output that went quiet.
-    struct WakeAfter {
+    // just started wakes an output that went quiet, and a voice stopped drops
+    // what its stream still held.
+    struct AfterChange {
       AudioOutput& out;
-      ~WakeAfter() { out.WakeIfPlaying(); }
-    } wake{*this};
+      VoiceStates before{};
+      ~AfterChange() { out.Changed(before); }
+    } after{*this};
     std::lock_guard<std::mutex> lock(mutex_);
+    after.before = States();
     return f(mixer_);
   }
   template <class F>
@@ -65,14 +80,37 @@ class AudioOutput {
   // The audio thread's entry: fills `out` with `frames` stereo frames.
   void Render(float* out, int frames);
 
-  // Whether the output is paused because nothing has played for a while.
+  // The server's write request for one voice's stream; false: nothing to play.
+  bool RenderVoice(int voice, float* out, int frames);
+
+  // Why no output could be opened (a sound library missing or broken), or
+  // empty. The program then plays silently on a clock of its own, so every
+  // play still ends on time. `onFailure` hears of it once, at the first sound.
+  QString Failure() const;
+  std::function<void(const QString&)> onFailure;
+
+  // Whether the output sleeps because nothing has played for a while: no
+  // server stream open, or the SDL device paused.
   bool Resting() const;
+  // Frames of `voice` mixed but not yet heard: what the server reports for its
+  // stream, or the device buffer where nothing reports it.
+  std::int64_t UnheardFrames(int voice);
 
  private:
+  struct VoiceStates {
+    std::uint32_t playing = 0;
+    std::array<const void*, Mixer::kMaxVoices> sounds{};
+  };
+  VoiceStates States() const;  // under the lock
+  void Changed(const VoiceStates& before);
   void WakeIfPlaying();
   void RestIfIdle();
+  void CheckStreams();
   bool Open(const struct SdlApi& sdl, bool dummy);
+  bool OpenSdl();
   void Pace(int frames);
+  void StartSilentClock();
+  void PostEnds(std::uint32_t ended, std::uint32_t handed);
 
   mutable std::mutex mutex_;
   Mixer mixer_;
@@ -90,6 +128,17 @@ class AudioOutput {
   bool restRequested_ = false;
   bool resting_ = true;  // as a device opens: paused
   std::unique_ptr<QObject> guiContext_;
+
+  std::unique_ptr<PulseOutput> pulse_;
+  QString failure_;
+  bool failureReported_ = false;
+  // Stands in for an output when none opens; runs while not resting.
+  std::thread silentClock_;
+  std::condition_variable wake_;
+  bool stopClock_ = false;
+  // While server streams are open, a stream whose voice stays silent closes.
+  QTimer* streamCheck_ = nullptr;
+  std::array<int, Mixer::kMaxVoices> silentChecks_{};
 
   // Drivers without a clock of their own run a little fast; see Pace().
   bool pace_ = false;

@@ -73,12 +73,20 @@ bool Mixer::AnyPlaying() const {
   return false;
 }
 
-std::uint32_t Mixer::Mix(float* out, int frames, std::uint32_t* handedOver) {
+std::uint32_t Mixer::PlayingMask() const {
+  std::uint32_t mask = 0;
+  for (int i = 0; i < kMaxVoices; ++i)
+    if (voices_[i].playing) mask |= 1u << i;
+  return mask;
+}
+
+std::uint32_t Mixer::Mix(float* out, int frames, std::uint32_t* handedOver, std::uint32_t voices) {
   std::fill(out, out + 2 * frames, 0.0f);
   std::uint32_t ended = 0;
   if (handedOver) *handedOver = 0;
   constexpr float kScale = 1.0f / 32768.0f;
   for (int i = 0; i < kMaxVoices; ++i) {
+    if (!(voices & (1u << i))) continue;
     Voice& v = voices_[i];
     std::int64_t done = 0;
     while (v.playing) {

@@ -51,7 +51,11 @@ class Mixer {
   // times the gain, clipped to [-1, 1]. Returns a bit per voice whose armed
   // play reached its last frame in this buffer; `handedOver` gets a bit per
   // armed voice that went on into its successor instead (still armed).
-  std::uint32_t Mix(float* out, int frames, std::uint32_t* handedOver = nullptr);
+  // Only the voices in the mask `voices` are mixed (and advance).
+  std::uint32_t Mix(float* out, int frames, std::uint32_t* handedOver = nullptr, std::uint32_t voices = ~0u);
+  // Which sound a voice holds, to tell a stop from a replacement.
+  const void* SoundOf(int voice) const { return voices_[voice].sound.get(); }
+  std::uint32_t PlayingMask() const;
 
  private:
   struct Voice {

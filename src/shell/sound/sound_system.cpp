@@ -21,11 +21,19 @@ void LowerThisThreadsPriority() {
 }
 }  // namespace
 
-SoundSystem::SoundSystem(std::function<void()> alert)
+SoundSystem::SoundSystem(std::function<void()> alert, std::function<void(const QString&)> report)
     : output_(std::make_unique<AudioOutput>()),
       alert_(std::move(alert)),
+      report_(std::move(report)),
       decoder_(std::make_unique<QThreadPool>()),
-      opener_(std::make_unique<QThreadPool>()) {}
+      opener_(std::make_unique<QThreadPool>()) {
+  output_->onFailure = [self = self_](const QString& text) {
+    if (!QCoreApplication::instance()) return;
+    QMetaObject::invokeMethod(QCoreApplication::instance(), [self, text] {
+      if (SoundSystem* system = *self; system && system->report_) system->report_(text);
+    }, Qt::QueuedConnection);
+  };
+}
 
 SoundSystem::~SoundSystem() {
   *self_ = nullptr;

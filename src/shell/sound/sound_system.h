@@ -16,7 +16,9 @@ class MediaPlayer;
 class SoundSystem {
  public:
   // `alert` plays the system's alert sound; used when a click cannot be played.
-  explicit SoundSystem(std::function<void()> alert);
+  // `report` shows the error of an output that cannot be opened at all, once,
+  // from the event loop after the first sound.
+  explicit SoundSystem(std::function<void()> alert, std::function<void(const QString&)> report = {});
   ~SoundSystem();
   SoundSystem(const SoundSystem&) = delete;
   SoundSystem& operator=(const SoundSystem&) = delete;
@@ -47,6 +49,7 @@ class SoundSystem {
   // Cleared when this goes, so a decode that finishes later plays nothing.
   std::shared_ptr<SoundSystem*> self_ = std::make_shared<SoundSystem*>(this);
   std::function<void()> alert_;
+  std::function<void(const QString&)> report_;
   // Both waited for when this goes, before the toolkit. The decoder's threads
   // run at a lower priority, which a thread cannot give back: the output, whose
   // audio thread would inherit it, opens on a pool of its own.

@@ -1,0 +1,63 @@
+#!/usr/bin/env bash
+# The program on a real sound server (a private PulseAudio on a null sink):
+# the welcome music is heard, at rest the program holds no stream open there,
+# and a click after rest is heard again. Screenshots go to $E2E_SHOTS.
+#   pulse_e2e.sh <AppDir>
+set -euo pipefail
+APPDIR="$1"
+HERE="$(cd "$(dirname "$0")" && pwd)"
+SHOTS="${E2E_SHOTS:-$(dirname "$APPDIR")/e2e-shots}"
+mkdir -p "$SHOTS"
+source "$HERE/lib.sh"
+source "$HERE/pulse_lib.sh"
+fail() { echo "FAIL: $*" >&2; e2e_shot "$SHOTS/pulse-failed.png" 2>/dev/null || true; exit 1; }
+
+work="$(mktemp -d)"
+cleanup() {
+  [ -n "${pid:-}" ] && kill "$pid" 2>/dev/null || true
+  [ -n "${recpid:-}" ] && kill "$recpid" 2>/dev/null || true
+  e2e_stop_x
+  pulse_stop
+  rm -rf "$work"
+}
+trap cleanup EXIT
+
+# Peak of the left channel of a float32 stereo recording.
+peak() { sox -t f32 -r 44100 -c 2 "$1" -n remix 1 stat 2>&1 | awk '/Maximum amplitude/{print $3}'; }
+record() { parec -d "$PULSE_SINK.monitor" --format=float32le --rate=44100 --channels=2 --latency-msec=20 >"$1" & recpid=$!; }
+stop_recording() { kill "$recpid" 2>/dev/null || true; wait "$recpid" 2>/dev/null || true; recpid=; }
+
+pulse_start "$work/pulse"
+e2e_start_x 1280x1024
+cp -r "$APPDIR" "$work/app"
+rm -f "$work/app/Config.ini"
+
+record "$work/welcome.raw"
+env -u SDL_AUDIODRIVER "$work/app/orvanta" >"$work/log" 2>&1 &
+pid=$!
+e2e_wait_window "Orvanta v2.0 - SP1" 30 >/dev/null || { cat "$work/log"; fail "main panel never appeared"; }
+sleep 2
+stop_recording
+awk -v p="$(peak "$work/welcome.raw")" 'BEGIN{exit !(p > 0.05)}' || fail "the welcome music was not heard on the server"
+
+# Once the music is over, nothing of ours stays open on the server.
+pulse_wait_no_streams 60 || { pactl list sink-inputs; fail "a stream stayed open after the music ended"; }
+sleep 3
+[ "$(pulse_streams)" -eq 0 ] || fail "a stream opened at rest"
+
+# A click after rest: the manual-mode radio of the main panel.
+record "$work/click.raw"
+sleep 1
+xdotool mousemove $((568 + 221)) 167 click 1
+sleep 1
+stop_recording
+awk -v p="$(peak "$work/click.raw")" 'BEGIN{exit !(p > 0.05)}' || fail "the click after rest was not heard"
+pulse_wait_no_streams 10 || fail "the click's stream stayed open"
+e2e_shot "$SHOTS/pulse-main.png"
+
+kill -TERM "$pid"
+status=0
+e2e_wait_exit "$pid" 15 || status=$?
+pid=
+[ "$status" -eq 0 ] || { cat "$work/log"; fail "exit status $status"; }
+echo "ok [pulse]"
