@@ -46,6 +46,13 @@ kill "$pid"; wait "$pid" 2>/dev/null || true; pid=
 echo "== first sound after rest =="
 "$BIN" clicklatency 5
 
+echo "== the pulse chain as the server played it (every seam gapless) =="
+parec -d "$PULSE_SINK.monitor" --format=float32le --rate=44100 --channels=2 --latency-msec=20 >"$work/chain.raw" &
+rec=$!
+ORV_BENCH_RAW="$work/chain.raw" "$BIN" pulse 30 | grep -v "^pulse: sound"
+sleep 0.5; kill "$rec"; wait "$rec" 2>/dev/null || true
+"$BIN" beats "$work/chain.raw"
+
 export ORV_BENCH_PIDS="sound server=$PULSE_PID,X server=$E2E_XPID"
 echo "== text session, default options (goal: all three together <= 3) =="
 "$BIN" cpu "$SECONDS_EACH"

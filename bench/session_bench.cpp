@@ -250,10 +250,17 @@ void Cpu(int seconds) {
 // The beat onsets of the recorded output, then the error of every interval
 // against its neighbours: a gap at a file boundary makes one interval longer
 // than both the one before (the old file's) and the one after (the new file's).
+// ORV_BENCH_RAW names a recording of the sound server's monitor made meanwhile
+// (float32 stereo, 44100 Hz): the chain is then judged as a server played it.
+void Beats(const fs::path& raw, const char* label);
 void Pulse(int seconds, bool gapless) {
-  const fs::path raw = fs::temp_directory_path() / "orvanta-pulse-bench.raw";
-  qputenv("SDL_AUDIODRIVER", "disk");
-  qputenv("SDL_DISKAUDIOFILE", QByteArray::fromStdString(raw.string()));
+  const QByteArray recorded = qgetenv("ORV_BENCH_RAW");
+  const fs::path raw = recorded.isEmpty() ? fs::temp_directory_path() / "orvanta-pulse-bench.raw"
+                                          : fs::path(recorded.toStdString());
+  if (recorded.isEmpty()) {
+    qputenv("SDL_AUDIODRIVER", "disk");
+    qputenv("SDL_DISKAUDIOFILE", QByteArray::fromStdString(raw.string()));
+  }
   {
     Program program;
     if (!gapless) program.forms.PulsForm->Mp1.SetSuccessor({});
@@ -273,7 +280,14 @@ void Pulse(int seconds, bool gapless) {
     watch.start(10);
     RunFor(seconds * 1000);
     program.forms.TextForm->DXDraw1->Finalize();
+    std::printf("pulse: sound driver %s\n", qPrintable(program.forms.ctx.sound.DriverName()));
   }
+  if (!recorded.isEmpty()) return;  // judged by `beats` once the recorder has stopped
+  Beats(raw, gapless ? "gapless successor" : "stop, open, play");
+  fs::remove(raw);
+}
+
+void Beats(const fs::path& raw, const char* label) {
   std::ifstream in(raw, std::ios::binary);
   std::vector<float> left;
   float pair[2];
@@ -298,11 +312,9 @@ void Pulse(int seconds, bool gapless) {
   if (std::getenv("ORVANTA_BENCH_VERBOSE"))
     for (size_t i = 0; i < errors.size(); ++i)
       if (errors[i] > 1) std::printf("  beat %zu at %.3f s: error %.3f ms\n", i + 4, onsets[i + 3] / 44100.0, errors[i]);
-  std::printf("pulse (%s): %zu beats, %d changes of rate or gaps\n", gapless ? "gapless successor" : "stop, open, play",
-              onsets.size(), seams);
+  std::printf("pulse (%s): %zu beats, %d changes of rate or gaps\n", label, onsets.size(), seams);
   std::printf("  beat-interval error ms: median %.3f  p99 %.3f  max %.3f\n", Percentile(errors, 0.5),
               Percentile(errors, 0.99), errors.empty() ? 0.0 : *std::max_element(errors.begin(), errors.end()));
-  fs::remove(raw);
 }
 
 long RssKb() {
@@ -457,7 +469,8 @@ int main(int argc, char** argv) {
   if (what == "clicklatency") ClickLatency(seconds);
   if (what == "pulse") {
     Pulse(seconds, true);
-    Pulse(seconds, false);
+    if (qEnvironmentVariableIsEmpty("ORV_BENCH_RAW")) Pulse(seconds, false);
   }
+  if (what == "beats" && argc > 2) Beats(argv[2], "recorded from the sound server");
   return 0;
 }

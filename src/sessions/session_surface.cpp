@@ -7,11 +7,13 @@
 #include <QOpenGLFunctions>
 #include <QOpenGLWidget>
 #include <QPaintEvent>
+#include <QPaintEngine>
 #include <QPainter>
 #include <QScreen>
 #include <QVBoxLayout>
 #include <QWindowStateChangeEvent>
 
+#include <algorithm>
 #include <chrono>
 #include <cstring>
 
@@ -27,7 +29,12 @@ QRect Letterbox(QSize frame, QSize view) {
   return QRect(QPoint((view.width() - fitted.width()) / 2, (view.height() - fitted.height()) / 2), fitted);
 }
 
-void PaintFrame(QPainter& p, QSize view, const QImage& frame, QSize surface) {
+// Scaled pictures are drawn in strips of fewer rows than the toolkit hands to
+// its worker threads: waking them for each small change of a frame costs more
+// than the drawing they share.
+constexpr int kStripRows = 48;
+
+void PaintFrame(QPainter& p, QSize view, const QImage& frame, QSize surface, const QRegion& region) {
   const QRect target = Letterbox(surface, view);
   // Only the bars: the frame itself is opaque and covers the rest.
   p.setCompositionMode(QPainter::CompositionMode_Source);
@@ -39,8 +46,19 @@ void PaintFrame(QPainter& p, QSize view, const QImage& frame, QSize surface) {
     p.fillRect(target, Qt::black);
     return;
   }
-  p.setRenderHint(QPainter::SmoothPixmapTransform, target.size() != frame.size());
-  p.drawImage(target, frame);
+  const bool scaled = target.size() != frame.size();
+  p.setRenderHint(QPainter::SmoothPixmapTransform, scaled);
+  if (!scaled || p.paintEngine()->type() != QPaintEngine::Raster) {
+    p.drawImage(target, frame);
+    return;
+  }
+  for (const QRect& r : region & target) {
+    for (int top = r.top(); top <= r.bottom(); top += kStripRows) {
+      p.setClipRect(QRect(r.left(), top, r.width(), std::min(kStripRows, r.bottom() + 1 - top)));
+      p.drawImage(target, frame);
+    }
+  }
+  p.setClipping(false);
 }
 
 template <typename Base>
@@ -67,9 +85,9 @@ class RasterView : public View<QWidget> {
   using View::View;
 
  protected:
-  void paintEvent(QPaintEvent*) override {
+  void paintEvent(QPaintEvent* e) override {
     QPainter p(this);
-    PaintFrame(p, size(), surface_->Presented(), surface_->SurfaceSize());
+    PaintFrame(p, size(), surface_->Presented(), surface_->SurfaceSize(), e->region());
     p.end();
     surface_->ViewShown();
   }
@@ -87,7 +105,7 @@ class GlView : public View<QOpenGLWidget> {
  protected:
   void paintGL() override {
     QPainter p(this);
-    PaintFrame(p, size(), surface_->Presented(), surface_->SurfaceSize());
+    PaintFrame(p, size(), surface_->Presented(), surface_->SurfaceSize(), QRegion(rect()));
   }
 };
 

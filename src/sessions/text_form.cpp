@@ -189,6 +189,8 @@ const std::vector<QString>& TTextForm::Pieces() {
   if (!piecesValid_ || piecesLine_ != CurrentLine || !(piecesFont_ == TextFont)) {
     const QFontMetrics metrics(TextFont.ToQFont());
     pieces_ = BreakLine(CurrentLine, [&](QStringView s) { return metrics.horizontalAdvance(s.toString()); });
+    pieceWidths_.clear();
+    for (const QString& piece : pieces_) pieceWidths_.push_back(metrics.horizontalAdvance(piece));
     pieceHeight_ = metrics.height();
     piecesLine_ = CurrentLine;
     piecesFont_ = TextFont;
@@ -291,9 +293,12 @@ void TTextForm::Compose(QImage& into, const TextFrameState& state, const QRegion
   const QFontMetrics metrics(font);
   const std::vector<QString>& pieces = Pieces();
   for (size_t j = 0; j < pieces.size(); ++j) {
-    const int w = metrics.horizontalAdvance(pieces[j]);
+    const int w = pieceWidths_[j];
     const int x = (SessionSurface::kWidth - w) / 2;
     const int y = static_cast<int>(RoundHalfEven(static_cast<double>(j) * pieceHeight_ + 307.2));
+    // A lamp's change leaves the text alone; glyphs may reach past their advance.
+    const QRect reach = QRect(x, y, w, metrics.height()).adjusted(-metrics.height(), 0, metrics.height(), 0);
+    if (!clip.intersects(reach)) continue;
     p.drawText(x, y + metrics.ascent(), pieces[j]);
   }
 

@@ -123,6 +123,7 @@ class TTextForm : public QWidget, public FormLife {
   SampleFont piecesFont_;
   bool piecesValid_ = false;
   std::vector<QString> pieces_;
+  std::vector<int> pieceWidths_;  // measured once per line: shaping is the dearest part of a frame
   int pieceHeight_ = 0;
   int lastDigits_ = -1;
   std::array<BackgroundPicture, 5> decoding_;  // the contrast pictures, then the marks

@@ -259,6 +259,20 @@ void AudioOutput::Changed(const VoiceStates& before) {
 // checks in a row closes, so at rest the server holds nothing of ours.
 void AudioOutput::CheckStreams() {
   if (!pulse_) return;
+  if (!pulse_->Alive()) {
+    // The server went away: what plays goes on through SDL, or silently, and
+    // still ends on time.
+    qWarning("Sound: the sound server went away");
+    pulse_.reset();
+    streamCheck_->stop();
+    {
+      std::lock_guard<std::mutex> lock(mutex_);
+      resting_ = true;
+    }
+    if (!OpenSdl()) StartSilentClock();
+    WakeIfPlaying();
+    return;
+  }
   std::uint32_t playing = 0;
   {
     std::lock_guard<std::mutex> lock(mutex_);
@@ -286,6 +300,12 @@ bool AudioOutput::Resting() const {
   }
   std::lock_guard<std::mutex> lock(mutex_);
   return resting_;
+}
+
+int AudioOutput::AheadMs(int voice) {
+  EnsureOpen();
+  if (pulse_) return voice == Mixer::kClickVoice ? kClickLatencyMs : kPlayerLatencyMs;
+  return bufferFrames_ * 1000 / kRate;
 }
 
 std::int64_t AudioOutput::UnheardFrames(int voice) {

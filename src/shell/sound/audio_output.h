@@ -95,6 +95,9 @@ class AudioOutput {
   // Frames of `voice` mixed but not yet heard: what the server reports for its
   // stream, or the device buffer where nothing reports it.
   std::int64_t UnheardFrames(int voice);
+  // How far ahead of the listener the mix of `voice` may run, in ms: what is
+  // to follow it without a gap must be queued at least that much earlier.
+  int AheadMs(int voice);
 
  private:
   struct VoiceStates {

@@ -47,7 +47,8 @@ void MediaPlayer::SetSuccessor(std::function<QString()> next) { state_->successo
 
 void MediaPlayer::ScheduleSuccessor() {
   if (!state_->successor) return;
-  const qint64 remaining = Length() - Position();
+  // The mix runs ahead of what is heard by the output's queue.
+  const qint64 remaining = Length() - Position() - state_->out.AheadMs(state_->voice);
   state_->lead.start(static_cast<int>(std::max<qint64>(0, remaining - kSuccessorLeadMs)));
 }
 

@@ -204,6 +204,11 @@ std::int64_t PulseOutput::Unheard(int voice) const {
   return impl_->UnheardLocked(impl_->slots[voice]);
 }
 
+bool PulseOutput::Alive() const {
+  Impl::Lock lock(*impl_);
+  return PA_CONTEXT_IS_GOOD(impl_->api->pa_context_get_state(impl_->context));
+}
+
 std::int64_t PulseOutput::Written(int voice) const {
   Impl::Lock lock(*impl_);
   return impl_->slots[voice].written;

@@ -40,6 +40,9 @@ class PulseOutput {
   // Frames the voice's stream has been given since it opened.
   std::int64_t Written(int voice) const;
 
+  // False once the connection to the server is lost.
+  bool Alive() const;
+
   // The stream's write request, entered on the server thread.
   void Write(int voice, std::size_t bytes);
 
