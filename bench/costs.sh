@@ -49,7 +49,7 @@ echo "== first sound after rest =="
 echo "== the pulse chain as the server played it (every seam gapless) =="
 parec -d "$PULSE_SINK.monitor" --format=float32le --rate=44100 --channels=2 --latency-msec=20 >"$work/chain.raw" &
 rec=$!
-ORV_BENCH_RAW="$work/chain.raw" "$BIN" pulse 30 | grep -v "^pulse: sound"
+ORV_BENCH_RAW="$work/chain.raw" "$BIN" pulse 30 >/dev/null
 sleep 0.5; kill "$rec"; wait "$rec" 2>/dev/null || true
 "$BIN" beats "$work/chain.raw"
 

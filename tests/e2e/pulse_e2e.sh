@@ -2,9 +2,13 @@
 # The program on a real sound server (a private PulseAudio on a null sink):
 # the welcome music is heard, at rest the program holds no stream open there,
 # and a click after rest is heard again. Screenshots go to $E2E_SHOTS.
-#   pulse_e2e.sh <AppDir>
+# With the session benchmark given, a text session whose pulse rate steps
+# every few seconds is recorded too: every beat keeps its place across the
+# files' seams, as the server played them.
+#   pulse_e2e.sh <AppDir> [session_bench]
 set -euo pipefail
 APPDIR="$1"
+BENCH="${2:-}"
 HERE="$(cd "$(dirname "$0")" && pwd)"
 SHOTS="${E2E_SHOTS:-$(dirname "$APPDIR")/e2e-shots}"
 mkdir -p "$SHOTS"
@@ -61,3 +65,18 @@ e2e_wait_exit "$pid" 15 || status=$?
 pid=
 [ "$status" -eq 0 ] || { cat "$work/log"; fail "exit status $status"; }
 echo "ok [pulse]"
+
+if [ -n "$BENCH" ]; then
+  record "$work/chain.raw"
+  ORV_BENCH_RAW="$work/chain.raw" env -u SDL_AUDIODRIVER "$BENCH" pulse 20 >"$work/bench.log" 2>&1
+  sleep 0.5
+  stop_recording
+  "$BENCH" beats "$work/chain.raw" | tee "$work/beats.log"
+  grep -q "sound driver pulseaudio" "$work/bench.log" || fail "the session did not play on the server"
+  beats="$(sed -n 's/.*: \([0-9]*\) beats,.*/\1/p' "$work/beats.log")"
+  worst="$(awk '/beat-interval error/{print $NF}' "$work/beats.log")"
+  [ "${beats:-0}" -ge 30 ] || fail "only ${beats:-0} beats heard"
+  # A beat late or early by a millisecond is a seam that did not hold.
+  awk -v w="$worst" 'BEGIN{exit !(w < 1)}' || fail "a beat moved by $worst ms at a seam"
+  echo "ok [pulse chain]"
+fi

@@ -202,11 +202,24 @@ AudioOutput::VoiceStates AudioOutput::States() const {
   return states;
 }
 
+void AudioOutput::CutAtSeam(int voice) {
+  std::int64_t pastSeam = 0;
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    pastSeam = mixer_.Position(voice);
+    seamCut_ |= 1u << voice;
+  }
+  if (pulse_) pulse_->SeekBack(voice, pastSeam);
+}
+
 void AudioOutput::Changed(const VoiceStates& before) {
   VoiceStates now;
+  std::uint32_t seamCut = 0;
   {
     std::lock_guard<std::mutex> lock(mutex_);
     now = States();
+    seamCut = seamCut_;
+    seamCut_ &= ~now.playing;  // a voice playing again has used its cut
   }
   if (now.playing != 0) {
     EnsureOpen();
@@ -225,7 +238,7 @@ void AudioOutput::Changed(const VoiceStates& before) {
   for (int v = 0; v < Mixer::kMaxVoices; ++v) {
     const std::uint32_t bit = 1u << v;
     const bool replaced = now.sounds[v] != before.sounds[v];
-    if ((before.playing & bit) && (!(now.playing & bit) || replaced)) {
+    if ((before.playing & bit) && (!(now.playing & bit) || replaced) && !(seamCut & bit)) {
       // Stopped, paused or replaced: what is still queued is not to be heard.
       // A stop or a pause leaves the voice where the listener was.
       const std::int64_t dropped = pulse_->Flush(v);

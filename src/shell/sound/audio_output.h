@@ -80,6 +80,11 @@ class AudioOutput {
   // The audio thread's entry: fills `out` with `frames` stereo frames.
   void Render(float* out, int frames);
 
+  // A hand-over undone: what the voice mixed past its last seam (the position
+  // of the sound it went on into) is taken back from the output's queue, and
+  // nothing before the seam is, so the sound that ended is heard to its end.
+  void CutAtSeam(int voice);
+
   // The server's write request for one voice's stream; false: nothing to play.
   bool RenderVoice(int voice, float* out, int frames);
 
@@ -142,6 +147,7 @@ class AudioOutput {
   // While server streams are open, a stream whose voice stays silent closes.
   QTimer* streamCheck_ = nullptr;
   std::array<int, Mixer::kMaxVoices> silentChecks_{};
+  std::uint32_t seamCut_ = 0;  // voices whose stop keeps the queue up to their seam
 
   // Drivers without a clock of their own run a little fast; see Pace().
   bool pace_ = false;

@@ -95,12 +95,17 @@ void MediaPlayer::HandedOver() {
     return;
   }
   if (takenOver) {
-    // Opened without a play: the successor waits where it is.
-    state_->out.WithMixer([&](Mixer& m) { m.Stop(state_->voice); });
+    // Opened without a play: the successor waits at its start, unheard.
+    state_->out.CutAtSeam(state_->voice);
+    state_->out.WithMixer([&](Mixer& m) {
+      m.Stop(state_->voice);
+      m.Seek(state_->voice, 0);
+    });
     return;
   }
   if (!untouched) return;  // another file was opened in its place
   // Nothing opened: the old file stays open at its end and the successor goes.
+  state_->out.CutAtSeam(state_->voice);
   SoundPtr successor = state_->out.WithMixer([&](Mixer& m) {
     m.Stop(state_->voice);
     SoundPtr s = m.SetSound(state_->voice, std::move(retired));
@@ -123,7 +128,9 @@ void MediaPlayer::Open() {
       state_->queuedName.clear();
       return;
     }
-    // Another file: the successor goes without a report of its own.
+    // Another file: the successor goes without a report of its own, and
+    // without a sound: the new file takes its place right at the seam.
+    state_->out.CutAtSeam(state_->voice);
     state_->out.WithMixer([&](Mixer& m) { m.Stop(state_->voice); });
   }
   DropSuccessor();
@@ -140,6 +147,7 @@ void MediaPlayer::Open() {
 void MediaPlayer::Close() {
   if (state_->handedOver) {
     state_->handedOver = false;
+    state_->out.CutAtSeam(state_->voice);
     state_->out.WithMixer([&](Mixer& m) { m.Stop(state_->voice); });
   }
   DropSuccessor();

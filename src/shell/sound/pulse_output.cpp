@@ -10,6 +10,7 @@
 
 #include <QtGlobal>
 
+#include <algorithm>
 #include <exception>
 
 #define ORV_PULSE_FUNCTIONS(X)                                                                             \
@@ -40,6 +41,7 @@ struct PulseOutput::Impl {
     int voice = 0;
     pa_stream* stream = nullptr;
     std::int64_t written = 0;
+    std::int64_t seekBack = 0;  // frames the next write goes back over
     int latencyMs = 0;
   };
   std::array<Slot, kMaxStreams> slots;
@@ -80,7 +82,7 @@ std::unique_ptr<PulseOutput> PulseOutput::Connect(int rate, Render render) {
   impl.api = api;
   impl.render = std::move(render);
   impl.spec = pa_sample_spec{PA_SAMPLE_FLOAT32LE, static_cast<uint32_t>(rate), 2};
-  for (int v = 0; v < kMaxStreams; ++v) impl.slots[v] = Impl::Slot{out.get(), v, nullptr, 0, 0};
+  for (int v = 0; v < kMaxStreams; ++v) impl.slots[v] = Impl::Slot{out.get(), v, nullptr, 0, 0, 0};
 
   impl.loop = api->pa_threaded_mainloop_new();
   if (!impl.loop) return nullptr;
@@ -161,6 +163,7 @@ void PulseOutput::Open(int voice, int latencyMs) {
   }
   slot.stream = stream;
   slot.written = 0;
+  slot.seekBack = 0;
   slot.latencyMs = latencyMs;
 }
 
@@ -195,8 +198,15 @@ std::int64_t PulseOutput::Flush(int voice) {
   Impl::Slot& slot = impl.slots[voice];
   if (!impl.Ready(slot)) return 0;
   const std::int64_t dropped = impl.UnheardLocked(slot);
+  slot.seekBack = 0;
   if (pa_operation* op = impl.api->pa_stream_flush(slot.stream, nullptr, nullptr)) impl.api->pa_operation_unref(op);
   return dropped;
+}
+
+void PulseOutput::SeekBack(int voice, std::int64_t frames) {
+  Impl::Lock lock(*impl_);
+  Impl::Slot& slot = impl_->slots[voice];
+  if (slot.stream) slot.seekBack += std::min(frames, slot.written);
 }
 
 std::int64_t PulseOutput::Unheard(int voice) const {
@@ -227,10 +237,12 @@ void PulseOutput::Write(int voice, std::size_t bytes) {
       api.pa_stream_cancel_write(slot.stream);
       return;
     }
-    if (api.pa_stream_write(slot.stream, data, static_cast<size_t>(frames) * kFrameBytes, nullptr, 0,
+    const std::int64_t back = slot.seekBack * kFrameBytes;
+    if (api.pa_stream_write(slot.stream, data, static_cast<size_t>(frames) * kFrameBytes, nullptr, -back,
                             PA_SEEK_RELATIVE) < 0)
       return;
-    slot.written += frames;
+    slot.written += frames - slot.seekBack;
+    slot.seekBack = 0;
     bytes -= static_cast<size_t>(frames) * kFrameBytes;
   }
 }

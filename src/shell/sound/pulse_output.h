@@ -35,6 +35,8 @@ class PulseOutput {
   void Kick(int voice);
   // Drops what was queued and not yet heard; returns how many frames that was.
   std::int64_t Flush(int voice);
+  // The next write goes `frames` back over what was queued last, replacing it.
+  void SeekBack(int voice, std::int64_t frames);
   // Frames written to the stream but not yet heard, now (0 when closed).
   std::int64_t Unheard(int voice) const;
   // Frames the voice's stream has been given since it opened.
