@@ -442,6 +442,36 @@ TEST_F(SoundPlayers, SoundLibraryLoadsAtTheFirstSoundNotBefore) {
   EXPECT_TRUE(reports[0].Finished());
 }
 
+// Run by the `sound_without_libraries` test, whose library path holds broken
+// copies of the sound libraries: the players still open, play silently and end
+// when their sound would have, and the missing library is named once.
+TEST_F(SoundPlayers, WithoutSoundLibrariesPlaysSilentlyEndsOnTimeAndSaysSoOnce) {
+  if (!std::getenv("ORV_BROKEN_SOUND_LIBRARIES")) GTEST_SKIP() << "needs the broken libraries' path";
+  sound_.reset();
+  setenv("SDL_AUDIODRIVER", "", 1);  // the sound server first, then SDL: neither loads
+  std::vector<QString> said;
+  sound_ = std::make_unique<SoundSystem>([] {}, [&said](const QString& text) { said.push_back(text); });
+  std::vector<Report> reports;
+  auto p = NewPlayer(reports);
+  OpenFile(*p, "tone200.wav");
+  QElapsedTimer played;
+  played.start();
+  p->Play();
+  ASSERT_TRUE(WaitFor([&] { return !reports.empty(); }));
+  EXPECT_GE(played.elapsed(), 180) << "ended before its sound would have";
+  EXPECT_TRUE(reports[0].Finished());
+  EXPECT_EQ(sound_->DriverName(), "none");
+  ASSERT_TRUE(WaitFor([&] { return !said.empty(); }, 2000));
+  EXPECT_TRUE(said[0].contains("libSDL2-2.0.so.0")) << said[0].toStdString();
+
+  p->Play();
+  sound_->PlayClick(File("short30.wav"));
+  ASSERT_TRUE(WaitFor([&] { return reports.size() == 2; }));
+  EXPECT_TRUE(reports[1].Finished());
+  Pump(300);
+  EXPECT_EQ(said.size(), 1u) << "said once, not at every sound";
+}
+
 TEST(SharedLibraries, WhatIsMissingIsNamed) {
   try {
     OpenSharedLibrary("libno-such-library.so.7");
