@@ -1,6 +1,7 @@
 #include "look/lettering.h"
 
 #include <QFontMetricsF>
+#include <QLinearGradient>
 #include <QPainterPath>
 
 #include <algorithm>
@@ -91,6 +92,30 @@ void Engraved(QPainter& p, const QRectF& r, int flags, const QString& text, cons
   p.drawText(r.translated(0, 1), flags, text);
   p.setPen(ink);
   p.drawText(r, flags, text);
+  p.restore();
+}
+
+void ChromeTitle(QPainter& p, QPointF baseline, const QString& text, const QFont& f) {
+  QPainterPath path;
+  path.addText(baseline, f, text);
+  const QRectF b = path.boundingRect();
+  p.save();
+  p.setPen(Qt::NoPen);
+  p.setBrush(QColor(0, 0, 0, 150));
+  p.drawPath(path.translated(2, 3));
+  p.setBrush(QColor(0, 0, 0, 80));
+  p.drawPath(path.translated(3, 5));
+  QLinearGradient g(b.topLeft(), b.bottomLeft());
+  g.setColorAt(0.00, QColor(255, 255, 255));
+  g.setColorAt(0.40, QColor(196, 200, 206));
+  g.setColorAt(0.52, QColor(92, 96, 104));
+  g.setColorAt(0.60, QColor(150, 154, 160));
+  g.setColorAt(1.00, QColor(236, 238, 240));
+  p.setBrush(g);
+  p.drawPath(path);
+  p.setBrush(Qt::NoBrush);
+  p.setPen(QPen(QColor(30, 30, 34, 200), 0.8));
+  p.drawPath(path);
   p.restore();
 }
 

@@ -1,7 +1,7 @@
 #pragma once
 
-// Lettering: the fonts, legends engraved and paint-filled, and engraved
-// lines and frames.
+// Lettering: the fonts, legends engraved and paint-filled, chrome titles,
+// and engraved lines and frames.
 
 #include <QColor>
 #include <QFont>
@@ -29,5 +29,8 @@ void Engraved(QPainter& p, const QRectF& r, int flags, const QString& text, cons
               QColor ink = kCream, double depth = 1.0);
 // Width of text in f.
 double TextWidth(const QFont& f, const QString& text);
+
+// Chrome-lettered text as a path: light top, dark horizon band, light bottom.
+void ChromeTitle(QPainter& p, QPointF baseline, const QString& text, const QFont& f);
 
 }  // namespace look
