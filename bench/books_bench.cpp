@@ -16,7 +16,7 @@
 #include <string>
 #include <vector>
 
-#include "sessions/book_reader.h"
+#include "texts/book_reader.h"
 
 namespace {
 

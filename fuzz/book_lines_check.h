@@ -3,7 +3,7 @@
 #include <QStringList>
 
 #include "fuzz_check.h"
-#include "sessions/book_reader.h"
+#include "texts/book_reader.h"
 
 // What every line read from a book keeps to, whatever the book held.
 inline void CheckBookLines(const QStringList& lines, const BookLimits& limits) {

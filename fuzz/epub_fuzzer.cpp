@@ -11,7 +11,7 @@
 #include <cstdint>
 
 #include "book_lines_check.h"
-#include "sessions/book_reader.h"
+#include "texts/book_reader.h"
 
 namespace {
 

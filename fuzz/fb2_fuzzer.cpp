@@ -7,7 +7,7 @@
 #include <variant>
 
 #include "book_lines_check.h"
-#include "sessions/book_reader.h"
+#include "texts/book_reader.h"
 
 namespace {
 

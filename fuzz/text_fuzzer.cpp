@@ -7,6 +7,7 @@
 
 #include "fuzz_check.h"
 #include "sessions/text_rules.h"
+#include "texts/plain_text.h"
 
 namespace {
 

@@ -12,12 +12,13 @@
 #include <string>
 #include <vector>
 
-#include "sessions/book_reader.h"
-#include "sessions/book_zip.h"
 #include "sessions/text_form.h"
 #include "shell/context.h"
 #include "shell/font_chooser.h"
 #include "support/program_fixture.h"
+#include "texts/book_reader.h"
+#include "texts/book_zip.h"
+#include "texts/plain_text.h"
 
 namespace {
 
@@ -197,6 +198,20 @@ TEST(PlainTextTest, ByteOrderMarksAndTheOldRule) {
     SCOPED_TRACE(c.name);
     EXPECT_EQ(Read(c.bytes), c.lines);
   }
+}
+
+TEST(PlainTextTest, Utf8OrCodePageAndEveryLineBreak) {
+  // "Мир" in UTF-8 and in the code page.
+  const QByteArray utf8 = QByteArray("\xef\xbb\xbf\xd0\x9c\xd0\xb8\xd1\x80\r\nline\n");
+  const QByteArray cp1251 = QByteArray("\xcc\xe8\xf0\rline\r\n\xa8\xb8\xb9");
+  EXPECT_EQ(SplitLines(DecodeReadingText(utf8)), QStringList({QStringLiteral("Мир"), QStringLiteral("line")}));
+  EXPECT_EQ(SplitLines(DecodeReadingText(cp1251)),
+            QStringList({QStringLiteral("Мир"), QStringLiteral("line"), QStringLiteral("Ёё№")}));
+  EXPECT_EQ(SplitLines(QStringLiteral("a\n\nb")), QStringList({"a", "", "b"}));
+  EXPECT_TRUE(SplitLines(QString()).isEmpty());
+  // Binary junk decodes to something, whatever it holds.
+  const QByteArray junk("\x00\x98\xff\x80", 4);
+  EXPECT_EQ(DecodeReadingText(junk).size(), 4);
 }
 
 const char* const kContainer = R"(<?xml version="1.0"?>

@@ -1,5 +1,5 @@
-// The text session's arithmetic: line breaking, reading texts, drift, lamp
-// intervals and the on-screen zones.
+// The text session's arithmetic: line breaking, drift, lamp intervals and
+// the on-screen zones.
 #include <gtest/gtest.h>
 
 #include "sessions/text_rules.h"
@@ -51,20 +51,6 @@ TEST(BreakLine, HundredThousandCharactersStayQuick) {
   ASSERT_EQ(pieces.size(), 1u) << "far more than ten pieces";
   // Never the whole line at each step: a bounded prefix search per piece.
   EXPECT_LT(measured, 10 * 20 * 4096);
-}
-
-TEST(ReadingText, Utf8OrCodePageAndEveryLineBreak) {
-  // "Мир" in UTF-8 and in the code page.
-  const QByteArray utf8 = QByteArray("\xef\xbb\xbf\xd0\x9c\xd0\xb8\xd1\x80\r\nline\n");
-  const QByteArray cp1251 = QByteArray("\xcc\xe8\xf0\rline\r\n\xa8\xb8\xb9");
-  EXPECT_EQ(SplitLines(DecodeReadingText(utf8)), QStringList({QStringLiteral("Мир"), QStringLiteral("line")}));
-  EXPECT_EQ(SplitLines(DecodeReadingText(cp1251)),
-            QStringList({QStringLiteral("Мир"), QStringLiteral("line"), QStringLiteral("Ёё№")}));
-  EXPECT_EQ(SplitLines(QStringLiteral("a\n\nb")), QStringList({"a", "", "b"}));
-  EXPECT_TRUE(SplitLines(QString()).isEmpty());
-  // Binary junk decodes to something, whatever it holds.
-  const QByteArray junk("\x00\x98\xff\x80", 4);
-  EXPECT_EQ(DecodeReadingText(junk).size(), 4);
 }
 
 TEST(Drift, OneTickAtTwentySevenMinutesAndTheEnds) {

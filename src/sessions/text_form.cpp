@@ -1,6 +1,5 @@
 #include "sessions/text_form.h"
 
-#include <QFile>
 #include <QFileInfo>
 #include <QKeyEvent>
 #include <QLocale>
@@ -13,12 +12,12 @@
 #include "panels/freq_form.h"
 #include "panels/gipn_form.h"
 #include "panels/puls_form.h"
-#include "sessions/book_reader.h"
 #include "sessions/text_rules.h"
 #include "shell/app_error.h"
 #include "shell/convert.h"
 #include "shell/platform.h"
 #include "shell/sound/sound_system.h"
+#include "texts/reading_text.h"
 
 namespace {
 
@@ -118,16 +117,7 @@ void TTextForm::PrepareSurface() {
   setFocus();
 }
 
-void TTextForm::ReadText(const QString& path) {
-  QFile file(path);
-  if (!file.open(QIODevice::ReadOnly))
-    throw AppError(QStringLiteral("Cannot open file \"%1\". %2").arg(path, file.errorString()).toStdString());
-  try {
-    TextLines = ReadReadingText(file);
-  } catch (const BookError& e) {
-    throw AppError(QStringLiteral("Cannot open file \"%1\". %2").arg(path, QString::fromStdString(e.what())).toStdString());
-  }
-}
+void TTextForm::ReadText(const QString& path) { TextLines = ReadTextFile(path); }
 
 void TTextForm::StartTextSession() {
   TGenBlockForm& gen = *forms_.GenBlockForm;

@@ -1,10 +1,8 @@
 #pragma once
 
-#include <QByteArray>
 #include <QLocale>
 #include <QTime>
 #include <QString>
-#include <QStringList>
 #include <QStringView>
 
 #include <functional>
@@ -14,13 +12,6 @@
 
 // Nearest integer, halves to the even neighbour.
 long long RoundHalfEven(double v);
-
-// A reading text's bytes: UTF-8 when they are valid UTF-8, else the Windows
-// Cyrillic code page. A byte-order mark of UTF-8 or UTF-16 (LE or BE) names
-// the encoding instead, and is dropped.
-QString DecodeReadingText(const QByteArray& bytes);
-// Lines end at CR LF, LF or CR; a break at the very end makes no empty line.
-QStringList SplitLines(const QString& text);
 
 // The pieces a line is drawn in: each at most `limit` pixels wide, cut after
 // the last space that keeps it within the limit, at most `maxPieces`. A line

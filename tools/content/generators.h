@@ -5,7 +5,9 @@
 
 class ContentSink;
 
-void GenerateShellArt(ContentSink& out);       // splash, labels, toggles, icon, overlays
+void GenerateToggles(ContentSink& out);        // radio and check-box lamps, close and minimise
+void GenerateSplash(ContentSink& out);         // splash, its labels, icon
+void GenerateIntroOverlays(ContentSink& out);  // the intro's circuit board and cover
 void GenerateMainPanel(ContentSink& out);      // the main panel under six lights
 void GenerateInstrumentPanels(ContentSink& out);  // knob, digits, amplitude panels
 void GenerateSwitchboard(ContentSink& out);    // manual-mode panel, tumblers, timer panel

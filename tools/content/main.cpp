@@ -33,7 +33,9 @@ int main(int argc, char** argv) {
     return 2;
   }
   const std::vector<std::pair<const char*, std::function<void(ContentSink&)>>> groups = {
-      {"shell art", GenerateShellArt},
+      {"toggles", GenerateToggles},
+      {"splash", GenerateSplash},
+      {"intro overlays", GenerateIntroOverlays},
       {"main panel", GenerateMainPanel},
       {"instrument panels", GenerateInstrumentPanels},
       {"switchboard", GenerateSwitchboard},

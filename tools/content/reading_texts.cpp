@@ -11,7 +11,7 @@
 
 #include "generators.h"
 #include "output.h"
-#include "shell/cp1251.h"
+#include "texts/cp1251.h"
 
 void GenerateReadingTexts(ContentSink& out) {
   if (out.contentDir.empty()) return;

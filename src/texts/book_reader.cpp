@@ -1,4 +1,4 @@
-#include "sessions/book_reader.h"
+#include "texts/book_reader.h"
 
 #include <QHash>
 #include <QSet>
@@ -7,8 +7,8 @@
 #include <initializer_list>
 #include <utility>
 
-#include "sessions/book_zip.h"
-#include "sessions/text_rules.h"
+#include "texts/book_zip.h"
+#include "texts/plain_text.h"
 
 namespace {
 

@@ -1,11 +1,11 @@
-#include "sessions/book_xml.h"
+#include "texts/book_xml.h"
 
 #include <QLatin1String>
 
 #include <algorithm>
 #include <iterator>
 
-#include "shell/cp1251.h"
+#include "texts/cp1251.h"
 
 namespace {
 

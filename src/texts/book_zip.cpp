@@ -1,4 +1,4 @@
-#include "sessions/book_zip.h"
+#include "texts/book_zip.h"
 
 #include <QRegularExpression>
 #include <QStringList>

@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "sessions/book_xml.h"
+#include "texts/book_xml.h"
 
 struct zip;
 struct zip_file;

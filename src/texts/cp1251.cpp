@@ -1,4 +1,4 @@
-#include "shell/cp1251.h"
+#include "texts/cp1251.h"
 
 #include <array>
 #include <cstddef>

@@ -6,7 +6,7 @@
 
 #include <cstdint>
 
-#include "sessions/book_xml.h"
+#include "texts/book_xml.h"
 
 // The user's reading texts, told apart by their content: a FictionBook (bare
 // or in a zip), an EPUB, or plain text. Each line is one unit shown.

@@ -1,0 +1,38 @@
+#include "texts/plain_text.h"
+
+#include <QStringDecoder>
+
+#include "texts/cp1251.h"
+
+QString DecodeReadingText(const QByteArray& bytes) {
+  // A byte-order mark names the encoding outright; without one, nothing changes.
+  const auto marked = [&](qsizetype mark, QStringDecoder::Encoding encoding) {
+    QStringDecoder decoder(encoding, QStringDecoder::Flag::Stateless | QStringDecoder::Flag::ConvertInitialBom);
+    return QString(decoder.decode(QByteArrayView(bytes).sliced(mark)));
+  };
+  if (bytes.startsWith("\xFF\xFE")) return marked(2, QStringDecoder::Utf16LE);
+  if (bytes.startsWith("\xFE\xFF")) return marked(2, QStringDecoder::Utf16BE);
+  if (bytes.startsWith("\xEF\xBB\xBF")) return marked(3, QStringDecoder::Utf8);
+  QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+  QString text = utf8(bytes);
+  if (!utf8.hasError()) return text;
+  text.resize(bytes.size());
+  QChar* out = text.data();
+  for (qsizetype i = 0; i < bytes.size(); ++i) out[i] = QChar(Cp1251ToUnicode(static_cast<unsigned char>(bytes[i])));
+  return text;
+}
+
+QStringList SplitLines(const QString& text) {
+  QStringList lines;
+  qsizetype start = 0;
+  const qsizetype n = text.size();
+  for (qsizetype i = 0; i < n; ++i) {
+    const QChar c = text[i];
+    if (c != u'\n' && c != u'\r') continue;
+    lines.append(text.mid(start, i - start));
+    if (c == u'\r' && i + 1 < n && text[i + 1] == u'\n') ++i;
+    start = i + 1;
+  }
+  if (start < n) lines.append(text.mid(start));
+  return lines;
+}

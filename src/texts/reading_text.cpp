@@ -1,0 +1,19 @@
+#include "texts/reading_text.h"
+
+#include <QFile>
+
+#include "shell/app_error.h"
+#include "texts/book_reader.h"
+
+QStringList ReadTextFile(const QString& path) {
+  const auto unreadable = [&](const QString& why) {
+    return AppError(QStringLiteral("Cannot open file \"%1\". %2").arg(path, why).toStdString());
+  };
+  QFile file(path);
+  if (!file.open(QIODevice::ReadOnly)) throw unreadable(file.errorString());
+  try {
+    return ReadReadingText(file);
+  } catch (const BookError& e) {
+    throw unreadable(QString::fromStdString(e.what()));
+  }
+}

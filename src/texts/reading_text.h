@@ -1,0 +1,9 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+// The lines a text session shows from the file at `path`, whatever it holds:
+// plain text in its encodings, a FictionBook (bare or zipped) or an EPUB.
+// Throws AppError naming the file and why it cannot be read, for the error box.
+QStringList ReadTextFile(const QString& path);
