@@ -818,3 +818,7 @@ void GenerateShellArt(ContentSink& out) {
   out.Picture("Textures\\Gen\\board.png", Board());
   out.Picture("Textures\\Gen\\cover.png", Cover());
 }
+
+void GenerateBuiltInIcons(ContentSink& out) {
+  for (int size : kBuiltInIconSizes) out.Picture(std::to_string(size) + ".png", Icon(size));
+}
