@@ -100,9 +100,9 @@ runs || fail "the session came back from the taskbar frozen"
 # steps of the minimise button, so the tray brings it back the same way.
 tray_click() {
   dbus-send --session --type=method_call --dest="$item" /StatusNotifierItem org.kde.StatusNotifierItem.Activate \
-    int32:0 int32:0
+    int32:0 int32:0 || fail "the tray icon's item did not take the click"
 }
-xdotool windowminimize "$win"
+xdotool windowminimize "$win" || fail "openbox was not asked to minimise the text session"
 sleep 1
 iconic "$win" || fail "the window manager's minimise did not take"
 iconic "$gen" || fail "minimised by the window manager, the text session left the main panel on screen"
@@ -128,7 +128,7 @@ sleep 1
 iconic "$pwin" && fail "the window manager did not restore the pendulum"
 e2e_shot "$SHOTS/desktop-pendulum-resumed.png"
 runs || fail "the pendulum came back from the taskbar frozen"
-xdotool windowminimize "$pwin"
+xdotool windowminimize "$pwin" || fail "openbox was not asked to minimise the pendulum"
 sleep 1
 iconic "$pwin" || fail "the window manager's minimise of the pendulum did not take"
 iconic "$gen" || fail "minimised by the window manager, the pendulum left the main panel on screen"

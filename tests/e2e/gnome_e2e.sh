@@ -43,7 +43,8 @@ xdpyinfo >/dev/null 2>&1 || fail "Xwayland did not start"
 
 # Under a compositor the screen is not one picture the X server holds: a
 # window is photographed on its own.
-shot() { import -window "$1" "$2"; }
+# A window can go while it is photographed: a picture is kept only as a record.
+shot() { import -window "$1" "$2" 2>/dev/null || true; }
 state() { xprop -id "$1" WM_STATE 2>/dev/null | awk '/window state/{print $3}'; }
 iconic() { [ "$(state "$1")" = Iconic ]; }
 # Waits up to five seconds for the window to be iconic (1) or not (0).
@@ -84,6 +85,7 @@ check_fade() {
 }
 # Two pictures of the window a second apart differ: the session runs.
 runs() {
+  rm -f "$work/a.png" "$work/b.png"
   shot "$1" "$work/a.png"; sleep 1.2; shot "$1" "$work/b.png"
   local changed; changed="$(compare -metric AE "$work/a.png" "$work/b.png" null: 2>&1 || true)"
   [ "${changed%% *}" -gt 200 ] 2>/dev/null
