@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 
 #include "app/intro_overlays.h"
 #include "app/logo_form.h"
@@ -15,6 +16,7 @@
 #include "panels/puls_form.h"
 #include "panels/timer_form.h"
 #include "sessions/pendulum_form.h"
+#include "sessions/text_form.h"
 #include "shell/ini_file.h"
 #include "support/test_env.h"
 
@@ -158,6 +160,32 @@ TEST(Tray, ResumeGestureFollowsTheTraysProtocol) {
     EXPECT_EQ(IsTrayResumeGesture(c.why, c.overDBus), c.resumes) << c.why << " " << c.overDBus;
 }
 
+// The tray icon is a minimised session's way back, so it is there for the
+// whole run: a picture that cannot be read gives way to the program's own copy
+// of the same icon, for the tray and for every window.
+TEST(Tray, BuiltInIconWhenThePictureCannotBeRead) {
+  for (const bool missing : {true, false}) {
+    QApplication::setWindowIcon(QIcon());
+    TestProgram program;
+    const QImage picture(QString::fromStdString((program.dir.path() / "Textures/icon.png").string()));
+    ASSERT_FALSE(picture.isNull());
+    program.dir.Remove("Textures/icon.png");
+    if (!missing) {
+      std::ofstream out(program.dir.path() / "Textures/icon.png", std::ios::binary);
+      out << "not a picture";
+    }
+    program.Create();
+    Forms& f = *program.forms;
+    EXPECT_TRUE(program.platform.messages.empty()) << program.platform.messages[0].toStdString();
+    ASSERT_NE(f.LogoForm->Tray, nullptr) << "missing: " << missing;
+    EXPECT_EQ(f.LogoForm->Tray->icon().pixmap(64, 64).toImage().convertToFormat(QImage::Format_ARGB32),
+              picture.convertToFormat(QImage::Format_ARGB32));
+    for (QWidget* window : std::initializer_list<QWidget*>{f.LogoForm, f.GenBlockForm, f.TextForm})
+      EXPECT_FALSE(window->windowIcon().isNull()) << window->objectName().toStdString();
+    program.Destroy();
+  }
+}
+
 TEST(Settings, AMissingPanelPictureLosesNoStoredValue) {
   TestProgram program;
   program.dir.Remove("Textures/Amp");
@@ -172,23 +200,62 @@ TEST(Settings, AMissingPanelPictureLosesNoStoredValue) {
 }
 
 TEST(Settings, RefusedWritesAreReportedOncePerDestroyHandler) {
+  // A folder where the file should be (readable as nothing, writable never),
+  // and a file the user made read-only in a folder the program may write.
+  for (const bool readOnlyFile : {false, true}) {
+    TestProgram program;
+    const std::string text = "[OPTIONS]\nFrequency=20\n; mine\n";
+    if (readOnlyFile) {
+      program.dir.WriteConfig(text);
+      std::filesystem::permissions(program.dir.config(), std::filesystem::perms::owner_read |
+                                                             std::filesystem::perms::group_read |
+                                                             std::filesystem::perms::others_read);
+    } else {
+      std::filesystem::create_directory(program.dir.config());
+    }
+    program.Create();
+    // A box's event loop runs timers (the intro's fades here): no form may be
+    // half taken down while one is open.
+    program.forms->GenBlockForm->Timer1.start();
+    program.platform.whileBoxOpen = [&program] {
+      EXPECT_EQ(program.forms->GenBlockForm, nullptr) << "box shown while forms were being destroyed";
+      QTest::qWait(30);
+    };
+    program.Destroy();
+    const QString expected =
+        QStringLiteral("Unable to write to %1").arg(QString::fromStdString(program.dir.config().string()));
+    // Main panel, seven instrument panels, the manual-mode panel and the splash write.
+    ASSERT_EQ(program.platform.messages.size(), 11u) << "read-only file: " << readOnlyFile;
+    for (const QString& message : program.platform.messages) EXPECT_EQ(message, expected);
+    if (readOnlyFile) {
+      EXPECT_EQ(program.dir.ReadConfig(), text);
+      EXPECT_EQ(std::filesystem::status(program.dir.config()).permissions() & std::filesystem::perms::all,
+                std::filesystem::perms::owner_read | std::filesystem::perms::group_read |
+                    std::filesystem::perms::others_read);
+    }
+  }
+}
+
+// Edited by hand while the program runs: what the program does not write
+// stays byte for byte, what it writes carries its values.
+TEST(Settings, AFileEditedDuringTheRunKeepsTheEdits) {
   TestProgram program;
-  // A folder where the file should be: readable as nothing, writable never.
-  std::filesystem::create_directory(program.dir.config());
   program.Create();
-  // A box's event loop runs timers (the intro's fades here): no form may be
-  // half taken down while one is open.
-  program.forms->GenBlockForm->Timer1.start();
-  program.platform.whileBoxOpen = [&program] {
-    EXPECT_EQ(program.forms->GenBlockForm, nullptr) << "box shown while forms were being destroyed";
-    QTest::qWait(30);
-  };
+  program.forms->GenBlockForm->move(700, 20);
+  const std::string edited =
+      "; notes of mine\r\n[Mine]\r\nA = 1 \r\n[OPTIONS]\r\nUnknown=x\r\n[FORMPOS]\r\nGen_X=1\r\n";
+  program.dir.WriteConfig(edited);
   program.Destroy();
-  const QString expected =
-      QStringLiteral("Unable to write to %1").arg(QString::fromStdString(program.dir.config().string()));
-  // Main panel, seven instrument panels, the manual-mode panel and the splash write.
-  ASSERT_EQ(program.platform.messages.size(), 11u);
-  for (const QString& message : program.platform.messages) EXPECT_EQ(message, expected);
+  const std::string text = program.dir.ReadConfig();
+  EXPECT_EQ(text.rfind("; notes of mine\r\n[Mine]\r\nA = 1 \r\n[OPTIONS]\r\nUnknown=x\r\n", 0), 0u) << text;
+  EXPECT_NE(text.find("[FORMPOS]\r\nGen_X=700\r\nGen_Y=20\r\n"), std::string::npos) << text;
+  std::string every = kFirstRunConfig;
+  every.replace(every.find("Gen_X=568\nGen_Y=0"), 18, "Gen_X=700\nGen_Y=20");
+  every.erase(0, every.find("Osci_X"));
+  for (std::size_t at = 0, end; (end = every.find('\n', at)) != std::string::npos; at = end + 1) {
+    std::string line = every.substr(at, end - at);
+    if (line.front() != '[') EXPECT_NE(text.find(line + "\r\n"), std::string::npos) << line << " lost:\n" << text;
+  }
 }
 
 TEST(Settings, HiddenPanelStillWritesItsPosition) {

@@ -385,6 +385,118 @@ TEST_F(IniWrite, SeedsFromAnotherFileButWritesOnlyItsOwn) {
   EXPECT_EQ(unseeded.ReadInteger("OPTIONS", "Frequency", 14), 14);
 }
 
+// A write starts from the file as it is then: what the user's editor or a
+// second copy of the program put there meanwhile stays, byte for byte.
+TEST_F(IniWrite, StartsFromTheFileAsItIsOnDisk) {
+  const fs::path path = dir_ / "Config.ini";
+  WriteText(path, "[FORMPOS]\r\nGen_X=568\r\nGen_Y=0\r\n[OPTIONS]\r\nFrequency=14\r\nCheck5=0\r\n");
+  IniFile ini(path);
+  EXPECT_EQ(ini.ReadInteger("FORMPOS", "Gen_X", 0), 568);
+  EXPECT_EQ(ini.ReadInteger("OPTIONS", "Frequency", 14), 14);
+  EXPECT_EQ(ini.ReadInteger("OPTIONS", "Check5", 0), 0);
+
+  // Edited by hand during the run: a comment, a key and a section of its own,
+  // the line endings changed, and two of the program's keys given new values.
+  const std::string edited =
+      "; mine\n[FORMPOS]\nGen_X=568\nGen_Y=0\nNote = keep  me \n[OPTIONS]\nFrequency=20\nCheck5=1\n"
+      "[Mine]\nz=1\r\n";
+  WriteText(path, edited);
+  ini.WriteInteger("FORMPOS", "Gen_X", 700);   // moved in the program
+  ini.WriteInteger("FORMPOS", "Gen_Y", 0);
+  ini.WriteInteger("OPTIONS", "Frequency", 14);  // untouched in the program: the edit stays
+  ini.WriteInteger("OPTIONS", "Check5", 0);
+  ini.WriteString("TEXTSTYLE", "TextName", "Times New Roman");
+  EXPECT_EQ(ReadText(path),
+            "; mine\n[FORMPOS]\nGen_X=700\nGen_Y=0\nNote = keep  me \n[OPTIONS]\nFrequency=20\nCheck5=1\n"
+            "[Mine]\nz=1\r\n[TEXTSTYLE]\nTextName=Times New Roman\n");
+
+  // Taken away meanwhile: the next write makes it anew, without the old text.
+  fs::remove(path);
+  ini.WriteBool("MUSAMBIENT", "Musamb", true);
+  EXPECT_EQ(ReadText(path), "[MUSAMBIENT]\nMusamb=1\n");
+}
+
+// Two copies started on the same file, each with another panel moved, exit one
+// after the other in either order: both moves are kept, with and without a
+// file at the start, and a key neither changed gets the program's value.
+TEST_F(IniWrite, TwoCopiesKeepEachOthersMoves) {
+  const fs::path path = dir_ / "Config.ini";
+  for (const bool withFile : {false, true}) {
+    for (const bool firstExitsFirst : {true, false}) {
+      fs::remove(path);
+      if (withFile) WriteText(path, "[FORMPOS]\nGen_X=568\nFreq_X=0\n");
+      IniFile first(path), second(path);
+      for (IniFile* copy : {&first, &second}) {
+        EXPECT_EQ(copy->ReadInteger("FORMPOS", "Gen_X", 568), 568);
+        EXPECT_EQ(copy->ReadInteger("FORMPOS", "Freq_X", 0), 0);
+        EXPECT_EQ(copy->ReadInteger("FORMPOS", "Amp_X", 0), 0);
+      }
+      const auto exitFirst = [&] {
+        first.WriteInteger("FORMPOS", "Gen_X", 900);
+        first.WriteInteger("FORMPOS", "Freq_X", 0);
+        first.WriteInteger("FORMPOS", "Amp_X", 0);
+      };
+      const auto exitSecond = [&] {
+        second.WriteInteger("FORMPOS", "Gen_X", 568);
+        second.WriteInteger("FORMPOS", "Freq_X", 333);
+        second.WriteInteger("FORMPOS", "Amp_X", 0);
+      };
+      if (firstExitsFirst) {
+        exitFirst();
+        exitSecond();
+      } else {
+        exitSecond();
+        exitFirst();
+      }
+      IniFile after(path);
+      const std::string what = std::string(withFile ? "with" : "without") + " a file, " +
+                               (firstExitsFirst ? "first" : "second") + " exits first";
+      EXPECT_EQ(after.ReadInteger("FORMPOS", "Gen_X", 0), 900) << what;
+      EXPECT_EQ(after.ReadInteger("FORMPOS", "Freq_X", 0), 333) << what;
+      EXPECT_EQ(after.ReadString("FORMPOS", "Amp_X", "none"), "0") << what;
+    }
+  }
+  // A value that was no number is written as the program's, not kept.
+  WriteText(path, "[OPTIONS]\nFrequency=abc\n");
+  IniFile ini(path);
+  EXPECT_EQ(ini.ReadInteger("OPTIONS", "Frequency", 14), 14);
+  ini.WriteInteger("OPTIONS", "Frequency", 14);
+  EXPECT_EQ(ReadText(path), "[OPTIONS]\nFrequency=14\n");
+}
+
+// A Config.ini the user made read-only, in a folder the program may write:
+// every write is refused with the file's full path, the file stays as it was.
+TEST_F(IniWrite, ReadOnlyFileIsTheUsersDoNotTouch) {
+  const fs::path path = dir_ / "Config.ini";
+  const std::string text = "[OPTIONS]\nFrequency=20\n";
+  for (const mode_t mode : {0444u, 0400u, 0555u}) {
+    WriteText(path, text);
+    ASSERT_EQ(::chmod(path.c_str(), mode), 0);
+    IniFile ini(path);
+    EXPECT_EQ(ini.ReadInteger("OPTIONS", "Frequency", 14), 20);
+    for (const auto& write : std::vector<std::function<void()>>{
+             [&] { ini.WriteInteger("OPTIONS", "Frequency", 30); },
+             [&] { ini.WriteBool("MUSAMBIENT", "Musamb", true); },
+             [&] { ini.WriteString("OPTIONS", "Label2", "27"); }}) {
+      try {
+        write();
+        ADD_FAILURE() << "write was not refused, mode " << std::oct << mode;
+      } catch (const AppError& e) {
+        EXPECT_EQ(std::string(e.what()), "Unable to write to " + path.string());
+      }
+    }
+    EXPECT_EQ(ReadText(path), text);
+    struct stat st {};
+    ASSERT_EQ(::stat(path.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, mode);
+    std::vector<fs::path> left;
+    for (const auto& e : fs::directory_iterator(dir_)) left.push_back(e.path().filename());
+    EXPECT_EQ(left, std::vector<fs::path>{"Config.ini"});
+    ASSERT_EQ(::chmod(path.c_str(), 0644), 0);
+    fs::remove(path);
+  }
+}
+
 class LocateSettings : public TempDir {};
 
 TEST_F(LocateSettings, BesideTheProgramWhenItsFolderIsWritable) {

@@ -337,6 +337,47 @@ TEST_F(PendulumTest, MinimisedPhaseStandsStillAndResumesWhereItWas) {
   pendulum.DXDraw1MouseDown(Qt::LeftButton, 910, 20);
 }
 
+// "Show desktop", a taskbar click or the compositor minimises a session
+// window: the session takes the steps of its own Esc, so the tray, and the
+// window manager's restore, bring it back alike.
+TEST_F(PendulumTest, MinimisedByTheWindowManagerAsByEsc) {
+  StartPendulum();
+  Steps(10);
+  TGipnForm& gipn = *f.GipnForm;
+  gipn.Mp1.SetFileName(QStringLiteral("playing"));
+  pendulum.showMinimized();
+  EXPECT_TRUE(pendulum.Minimised);
+  EXPECT_FALSE(pendulum.Timer1.isActive()) << "the phase counted on unseen";
+  EXPECT_FALSE(pendulum.DXDraw1->TimerEnabled());
+  EXPECT_EQ(platform.minimized, 1) << "the other windows stayed on screen";
+  const long long time = pendulum.PendulumTime;
+  gipn.Mp1.SetFileName({});
+  f.LogoForm->TrayCallback();
+  EXPECT_FALSE(pendulum.Minimised);
+  EXPECT_EQ(platform.restored, 1);
+  EXPECT_TRUE(pendulum.Timer1.isActive());
+  EXPECT_FALSE(pendulum.isMinimized());
+  EXPECT_EQ(pendulum.PendulumTime, time);
+  pendulum.DXDraw1MouseDown(Qt::LeftButton, 910, 20);  // stop
+  // A stopped session's window is left alone.
+  EXPECT_EQ(platform.minimized, 1);
+
+  gen.radio[9]->Tag = 1;  // no pendulum: a text session
+  gen.button5Click();
+  ASSERT_TRUE(text.Time.isActive());
+  text.showMinimized();
+  EXPECT_TRUE(text.Minimised);
+  for (const QTimer* t : {&text.Time, &text.TextTimer, &text.MarkTimer, &text.PsychoTimer})
+    EXPECT_FALSE(t->isActive()) << "a timer ran on unseen";
+  EXPECT_FALSE(text.LampTimer.isActive());
+  EXPECT_EQ(platform.minimized, 2);
+  f.LogoForm->TrayCallback();
+  EXPECT_FALSE(text.Minimised);
+  EXPECT_TRUE(text.Time.isActive());
+  EXPECT_TRUE(text.DXDraw1->TimerEnabled());
+  text.DXDraw1MouseDown(Qt::LeftButton, 920, 20);  // stop
+}
+
 struct TextResume {
   int mode;  // 1 automatic, 3 off
   bool visual, audial;

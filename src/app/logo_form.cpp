@@ -79,12 +79,20 @@ void TLogoForm::LoadDesign() {
   check1->Load(kCheckOn);
 }
 
-void TLogoForm::FormCreate() {
-  // A missing icon picture leaves the windows and the tray without one.
+QIcon ApplicationIcon(const AppContext& ctx) {
   try {
-    QApplication::setWindowIcon(QIcon(QPixmap::fromImage(LoadPicture(forms_.ctx, "Textures\\icon.png"))));
+    return QIcon(QPixmap::fromImage(LoadPicture(ctx, "Textures\\icon.png")));
   } catch (const std::exception&) {
   }
+  // The tray icon is a minimised session's way back: the program's own copy
+  // stands in for a picture that cannot be read.
+  QIcon icon;
+  for (int size : {16, 32, 64, 256}) icon.addFile(QStringLiteral(":/icon/%1.png").arg(size), QSize(size, size));
+  return icon;
+}
+
+void TLogoForm::FormCreate() {
+  QApplication::setWindowIcon(ApplicationIcon(forms_.ctx));
 
   DebugMode = HasDebugModeOption(forms_.arguments);
 
@@ -104,9 +112,8 @@ void TLogoForm::FormCreate() {
 }
 
 void TLogoForm::AddTrayIcon() {
-  // A tray icon that cannot be added is ignored: without a tray host or an
-  // icon picture the program runs on.
-  if (QApplication::windowIcon().isNull()) return;
+  // A tray icon that cannot be added is ignored: without a tray host the
+  // program runs on.
   Tray = new QSystemTrayIcon(QApplication::windowIcon(), this);
   Tray->setToolTip(QString::fromLatin1(kTrayTip).left(63));
   const bool overDBus = TrayOverDBus();

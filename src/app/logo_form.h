@@ -62,4 +62,7 @@ bool IsTrayResumeGesture(QSystemTrayIcon::ActivationReason why, bool trayOverDBu
 // Whether Qt's tray icon goes over D-Bus on this desktop.
 bool TrayOverDBus();
 
+// Textures\icon.png, or the copy built into the program when it cannot be read.
+QIcon ApplicationIcon(const AppContext& ctx);
+
 inline constexpr const char* kTrayTip = "Orvanta v2.0 - SP1";

@@ -170,6 +170,7 @@ bool SessionSurface::eventFilter(QObject* watched, QEvent* event) {
     if (window_->isMinimized()) {
       timer_.stop();  // nothing is stepped or composed unseen
       restoreCheck_.stop();
+      if (!was && OnMinimised) OnMinimised();
     } else if (was) {
       Schedule();
       // Qt reads the state back from the window manager's properties, and may

@@ -86,6 +86,9 @@ class SessionSurface : public QObject {
   // Called with the steady clock (ns) each time a presented frame reached the screen.
   std::function<void(qint64)> OnShown;
 
+  // Called when the window has just been minimised, by the program or by the
+  // window manager.
+  std::function<void()> OnMinimised;
   // Called when the window has come back from minimised and stays so.
   std::function<void()> OnRestored;
 

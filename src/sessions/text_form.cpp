@@ -51,6 +51,12 @@ TTextForm::TTextForm(Forms& forms) : QWidget(nullptr, Qt::Window | Qt::Frameless
   DXDraw1->OnMouseUp = [this, &platform](Qt::MouseButton b, int x, int y) {
     ticks_.Run(platform, [&] { DXDraw1MouseUp(b, x, y); });
   };
+  // Minimised by the window manager ("show desktop", a taskbar, the
+  // compositor): the same steps as Esc, so the tray and the window manager
+  // bring it back alike.
+  DXDraw1->OnMinimised = [this, &platform] {
+    if (!Minimised && DXDraw1->Initialized() && isVisible()) Guard(platform, [this] { Minimise(); });
+  };
   // Restored by the window manager (a taskbar, a dock): the same resume as the tray's.
   DXDraw1->OnRestored = [this, &platform] {
     if (Minimised) Guard(platform, [this] { forms_.LogoForm->TrayCallback(); });

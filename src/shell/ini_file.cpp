@@ -13,6 +13,7 @@
 
 #include <fcntl.h>
 #include <pwd.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -229,37 +230,108 @@ int ParseProfileInt(const std::string& text, int defaultValue) {
   return static_cast<int>(negative ? -value : value);
 }
 
+namespace {
+
+void SplitText(const std::string& text, std::vector<std::string>& lines, std::string& eol) {
+  std::size_t nl = text.find('\n');
+  eol = (nl != std::string::npos && nl > 0 && text[nl - 1] == '\r') ? "\r\n" : "\n";
+  lines = SplitLines(text);
+}
+
+std::string KeyId(std::string_view section, std::string_view key) {
+  std::string id;
+  for (char c : Trim(section)) id += FoldAscii(c);
+  id += '\n';
+  for (char c : Trim(key)) id += FoldAscii(c);
+  return id;
+}
+
+std::string ValueOf(std::string_view line) {
+  std::string value = StripQuotes(Parse(line).value);
+  if (value.size() > kMaxValue) value.resize(kMaxValue);
+  return value;
+}
+
+// Two copies of the program must not take turns reading and replacing the
+// file between each other's steps. Where the folder cannot be locked the
+// write goes on unlocked, as it did before.
+class FolderLock {
+ public:
+  explicit FolderLock(const fs::path& dir)
+      : fd_(::open(dir.empty() ? "." : dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)) {
+    if (fd_ >= 0)
+      while (::flock(fd_, LOCK_EX) != 0 && errno == EINTR) {
+      }
+  }
+  ~FolderLock() {
+    if (fd_ >= 0) ::close(fd_);
+  }
+  FolderLock(const FolderLock&) = delete;
+  FolderLock& operator=(const FolderLock&) = delete;
+
+ private:
+  int fd_;
+};
+
+// The user's "do not touch": no write bit at all, or none for us. Root gets
+// past the second, so the first is asked of it too.
+bool MadeReadOnly(const fs::path& path) {
+  struct stat st {};
+  if (::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return false;
+  return (st.st_mode & 0222) == 0 || ::faccessat(AT_FDCWD, path.c_str(), W_OK, AT_EACCESS) != 0;
+}
+
+}  // namespace
+
 IniFile::IniFile(fs::path path, fs::path seedFrom) : path_(std::move(path)) {
   std::error_code ec;
+  if (!seedFrom.empty() && fs::is_regular_file(seedFrom, ec) && !ReadWholeFile(seedFrom, seed_)) seed_.clear();
   std::string text;
   fs::file_status status = fs::status(path_, ec);
-  if (status.type() == fs::file_type::not_found) {
-    if (!seedFrom.empty() && fs::is_regular_file(seedFrom, ec) && !ReadWholeFile(seedFrom, text))
-      text.clear();
-  } else if (!fs::is_regular_file(status) || !ReadWholeFile(path_, text)) {
-    unreadable_ = true;
+  if (status.type() == fs::file_type::not_found)
+    text = seed_;
+  else if (!fs::is_regular_file(status) || !ReadWholeFile(path_, text))
     text.clear();
-  }
-  std::size_t nl = text.find('\n');
-  if (nl != std::string::npos && nl > 0 && text[nl - 1] == '\r') eol_ = "\r\n";
-  lines_ = SplitLines(text);
+  SplitText(text, lines_, eol_);
+}
+
+void IniFile::Remember(const std::string& section, const std::string& key, const std::string& value) const {
+  read_.try_emplace(KeyId(section, key), value);
 }
 
 std::string IniFile::ReadString(const std::string& section, const std::string& key,
                                 const std::string& defaultValue) const {
   Location loc = Find(lines_, section, key);
-  if (loc.key == kNone) return defaultValue;
-  std::string value = StripQuotes(Parse(lines_[loc.key]).value);
-  if (value.size() > kMaxValue) value.resize(kMaxValue);
+  std::string value = loc.key == kNone ? defaultValue : ValueOf(lines_[loc.key]);
+  Remember(section, key, value);
   return value;
 }
 
 int IniFile::ReadInteger(const std::string& section, const std::string& key, int defaultValue) const {
-  return ParseProfileInt(ReadString(section, key, std::string()), defaultValue);
+  Location loc = Find(lines_, section, key);
+  if (loc.key == kNone) {
+    Remember(section, key, std::to_string(defaultValue));
+    return defaultValue;
+  }
+  const std::string text = ValueOf(lines_[loc.key]);
+  Remember(section, key, text);
+  return ParseProfileInt(text, defaultValue);
 }
 
 bool IniFile::ReadBool(const std::string& section, const std::string& key, bool defaultValue) const {
   return ReadInteger(section, key, defaultValue ? 1 : 0) != 0;
+}
+
+void IniFile::Reload(const std::string& refusal) {
+  std::error_code ec;
+  std::string text;
+  fs::file_status status = fs::status(path_, ec);
+  if (status.type() == fs::file_type::not_found)
+    text = seed_;
+  // The file exists but cannot be read: writing would wipe what we never saw.
+  else if (!fs::is_regular_file(status) || !ReadWholeFile(path_, text))
+    throw AppError(refusal);
+  SplitText(text, lines_, eol_);
 }
 
 void IniFile::WriteInteger(const std::string& section, const std::string& key, int value) {
@@ -280,6 +352,16 @@ void IniFile::WriteString(const std::string& section, const std::string& key, co
     throw AppError("Cannot store \"" + section + "\" / \"" + key + "\" in " + path_.string());
   }
 
+  std::error_code ec;
+  fs::path full = fs::absolute(path_, ec);
+  if (ec) full = path_;
+  full = full.lexically_normal();
+  const std::string refusal = "Unable to write to " + full.string();
+
+  FolderLock lock(full.parent_path());
+  Reload(refusal);
+  if (MadeReadOnly(full)) throw AppError(refusal);
+
   auto insertLine = [this](std::size_t at, std::string text) {
     if (at > 0 && Terminator(lines_[at - 1]).empty()) lines_[at - 1] += eol_;
     lines_.insert(lines_.begin() + static_cast<std::ptrdiff_t>(at), text + eol_);
@@ -287,6 +369,10 @@ void IniFile::WriteString(const std::string& section, const std::string& key, co
 
   Location loc = Find(lines_, section, key);
   if (loc.key != kNone) {
+    // Still the value read at the start, while another writer (a second copy
+    // of the program, the user's editor) has changed it since: theirs stays.
+    const auto seen = read_.find(KeyId(section, key));
+    if (seen != read_.end() && seen->second == value && ValueOf(lines_[loc.key]) != value) return;
     std::string& line = lines_[loc.key];
     std::string_view content = Content(line);
     std::size_t valueStart = content.find('=') + 1;
@@ -299,15 +385,12 @@ void IniFile::WriteString(const std::string& section, const std::string& key, co
     insertLine(lines_.size(), "[" + std::string(Trim(section)) + "]");
     insertLine(lines_.size(), std::string(keyName) + "=" + value);
   }
-  Save();
+  Save(full, refusal);
 }
 
-void IniFile::Save() {
+void IniFile::Save(const fs::path& full, const std::string& refusal) {
   std::error_code ec;
-  fs::path full = fs::absolute(path_, ec);
-  if (ec) full = path_;
-  const AppError refused("Unable to write to " + full.lexically_normal().string());
-  if (unreadable_) throw refused;
+  const AppError refused(refusal);
 
   std::string data;
   for (const std::string& line : lines_) data += line;

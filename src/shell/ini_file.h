@@ -1,6 +1,7 @@
 #pragma once
 
 #include <filesystem>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -8,6 +9,9 @@
 // names match without regard to letter case, unknown lines survive, a written
 // key is replaced where it stands (new keys go to the end of their section, new
 // sections to the end of the file), and every write reaches the disk at once.
+// Each write starts from the file as it is on disk then, so lines added by hand
+// or by another copy of the program meanwhile stay; a value this object still
+// holds as it read it does not undo another writer's change to that key.
 class IniFile {
  public:
   // Opens `path`. When `seedFrom` is given and `path` does not exist yet, the
@@ -34,9 +38,14 @@ class IniFile {
   std::filesystem::path path_;
   std::vector<std::string> lines_;
   std::string eol_ = "\n";
-  // The file exists but could not be read: writing would wipe what we never saw.
-  bool unreadable_ = false;
-  void Save();
+  // What a write starts from while the file does not exist.
+  std::string seed_;
+  // Each key's value as first read (the caller's default where it was missing).
+  mutable std::map<std::string, std::string> read_;
+  void Remember(const std::string& section, const std::string& key, const std::string& value) const;
+  // Takes the file as it is on disk now; throws when it cannot be read.
+  void Reload(const std::string& refusal);
+  void Save(const std::filesystem::path& full, const std::string& refusal);
 };
 
 // Integer as the profile functions read it: optional sign and decimal digits,

@@ -152,8 +152,15 @@ void QtPlatform::MinimizeApp() {
 }
 
 void QtPlatform::RestoreApp() {
-  for (QWidget* w : QApplication::topLevelWidgets())
-    if (w->isMinimized()) w->showNormal();
+  for (QWidget* w : QApplication::topLevelWidgets()) {
+    if (!w->isMinimized()) continue;
+    // A compositing window manager (GNOME's) keeps a minimised window mapped,
+    // so a request to map it again, which is how the normal state is asked
+    // for, never reaches it: the window is withdrawn and shown anew, which
+    // every window manager puts on screen.
+    w->hide();
+    w->showNormal();
+  }
 }
 
 bool QtPlatform::PowerOff() {

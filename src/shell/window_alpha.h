@@ -7,10 +7,7 @@ class WindowAlpha {
  public:
   explicit WindowAlpha(QWidget* window) : window_(window) { Set(0); }
 
-  void Set(int value) {
-    value_ = value;
-    window_->setWindowOpacity(value / 255.0);
-  }
+  void Set(int value);
   int Value() const { return value_; }
 
   // One step of a fade-in; false once the window is fully opaque.

@@ -64,7 +64,7 @@ sleep 0.5
 
 ORVANTA_POWEROFF_DRYRUN="$work/poweroff.log" SDL_AUDIODRIVER=dummy "$app/orvanta" -debugmode >"$work/log" 2>&1 &
 pid=$!
-e2e_wait_window "Orvanta v2.0 - SP1" 20 >/dev/null || { cat "$work/log"; fail "main panel never appeared"; }
+gen="$(e2e_wait_window "Orvanta v2.0 - SP1" 20)" || { cat "$work/log"; fail "main panel never appeared"; }
 sleep 5.5
 item=""
 for _ in $(seq 1 30); do item="$(grep -v '^ready$' "$work/items" | head -n1 || true)"; [ -n "$item" ] && break; sleep 0.1; done
@@ -95,6 +95,21 @@ xdotool windowactivate "$win"
 sleep 1
 iconic "$win" && fail "the window manager did not restore the session"
 runs || fail "the session came back from the taskbar frozen"
+
+# --- Minimised by the window manager ("show desktop", a taskbar click): the
+# steps of the minimise button, so the tray brings it back the same way.
+tray_click() {
+  dbus-send --session --type=method_call --dest="$item" /StatusNotifierItem org.kde.StatusNotifierItem.Activate \
+    int32:0 int32:0 || fail "the tray icon's item did not take the click"
+}
+xdotool windowminimize "$win" || fail "openbox was not asked to minimise the text session"
+sleep 1
+iconic "$win" || fail "the window manager's minimise did not take"
+iconic "$gen" || fail "minimised by the window manager, the text session left the main panel on screen"
+tray_click
+sleep 1
+iconic "$win" && fail "the tray did not bring back a text session the window manager minimised"
+runs || fail "the text session minimised by the window manager came back frozen"
 click_surface 915 20   # stop
 sleep 1
 
@@ -113,6 +128,14 @@ sleep 1
 iconic "$pwin" && fail "the window manager did not restore the pendulum"
 e2e_shot "$SHOTS/desktop-pendulum-resumed.png"
 runs || fail "the pendulum came back from the taskbar frozen"
+xdotool windowminimize "$pwin" || fail "openbox was not asked to minimise the pendulum"
+sleep 1
+iconic "$pwin" || fail "the window manager's minimise of the pendulum did not take"
+iconic "$gen" || fail "minimised by the window manager, the pendulum left the main panel on screen"
+tray_click
+sleep 1
+iconic "$pwin" && fail "the tray did not bring back a pendulum the window manager minimised"
+runs || fail "the pendulum minimised by the window manager came back frozen"
 click_surface 910 20   # stop
 sleep 1
 

@@ -19,3 +19,7 @@ void GenerateSessionArt(ContentSink& out);        // full-screen session: keys, 
 void GenerateReadingTexts(ContentSink& out);    // the built-in texts, turned into the Cyrillic code page
 void GeneratePendulumFrames(ContentSink& out);   // the pendulum session's swinging objects, 101 frames each
 void GenerateSpeech(ContentSink& out);          // spoken inductions over a soft chord
+
+// The icon at the sizes built into the program, for when its file cannot be read.
+inline constexpr int kBuiltInIconSizes[] = {16, 32, 64, 256};
+void GenerateBuiltInIcons(ContentSink& out);    // "<size>.png" in the sink's folder

@@ -1,6 +1,8 @@
 // Generates every picture and sound the program names into its AppDir.
 // Usage: orv_content <AppDir> [<content dir>] [--list]
-// --list prints each file written as a line of content/resources.txt.
+//        orv_content --icons <folder>
+// --list prints each file written as a line of content/resources.txt;
+// --icons writes only the icons the program carries inside it.
 
 #include <QGuiApplication>
 
@@ -18,6 +20,11 @@
 
 int main(int argc, char** argv) {
   QGuiApplication app(argc, argv);
+  if (argc == 3 && std::strcmp(argv[1], "--icons") == 0) {
+    ContentSink sink(argv[2]);
+    GenerateBuiltInIcons(sink);
+    return 0;
+  }
   std::filesystem::path appDir, contentDir;
   bool list = false;
   for (int i = 1; i < argc; ++i) {

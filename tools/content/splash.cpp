@@ -322,3 +322,7 @@ void GenerateSplash(ContentSink& out) {
   for (int size : {16, 22, 24, 32, 48, 64, 128, 256})
     out.Picture("desktop\\" + std::to_string(size) + "\\orvanta.png", Icon(size));
 }
+
+void GenerateBuiltInIcons(ContentSink& out) {
+  for (int size : kBuiltInIconSizes) out.Picture(std::to_string(size) + ".png", Icon(size));
+}
