@@ -50,5 +50,6 @@ std::string CommandLineText(CommandLineAnswer answer, bool russian) {
          "  --version    the program's version\n"
          "\n"
          "Flashing light can trigger seizures in people with photosensitive epilepsy.\n"
-         "Read the warnings in the manual first: man orvanta, or the help button on the main panel.\n";
+         "Read the warnings in the manual first: man orvanta,\n"
+         "or the help button on the main panel.\n";
 }
