@@ -21,6 +21,7 @@
 
 #include "shell/app_error.h"
 #include "shell/ini_file.h"
+#include "shell/user_folders.h"
 #include "shell/resource_path.h"
 
 namespace fs = std::filesystem;
@@ -545,6 +546,34 @@ TEST_F(LocateSettings, ReadOnlyFolderWithWritableFile) {
   ini.WriteInteger("OPTIONS", "Frequency", 30);
   ini.WriteInteger("OPTIONS", "Amplitude", 4);
   EXPECT_EQ(ReadText(appDir / "Config.ini"), "[OPTIONS]\r\nFrequency=30\r\nAmplitude=4\r\n");
+}
+
+// The "свой файл" dialog's folder: beside the program while the user can
+// write there, else in the user's data folder, by the same XDG rules.
+TEST_F(LocateSettings, UserTextsFolderBesideOrInTheUsersDataFolder) {
+  WriteText(dir_ / "plainfile", "x");
+  const fs::path readOnly = dir_ / "plainfile" / "app";  // can never hold a folder
+  fs::create_directories(dir_ / "writable" / "USER");
+  fs::create_directories(dir_ / "fresh");
+  EnvVar home("HOME", (dir_ / "home").c_str());
+  const std::string data = (dir_ / "data").string();
+  struct Case {
+    const char* what;
+    fs::path appDir;
+    const char* xdgData;
+    fs::path expected;
+  } cases[] = {
+      {"writable, folder in another case", dir_ / "writable", nullptr, dir_ / "writable" / "USER"},
+      {"writable, no folder yet", dir_ / "fresh", nullptr, dir_ / "fresh" / "User"},
+      {"read-only, XDG_DATA_HOME set", readOnly, data.c_str(), dir_ / "data" / "orvanta" / "User"},
+      {"read-only, XDG_DATA_HOME unset", readOnly, nullptr, dir_ / "home" / ".local/share" / "orvanta" / "User"},
+      {"read-only, XDG_DATA_HOME relative", readOnly, "rel", dir_ / "home" / ".local/share" / "orvanta" / "User"},
+  };
+  for (const Case& c : cases) {
+    EnvVar xdg("XDG_DATA_HOME", c.xdgData);
+    EXPECT_EQ(UserTextsFolder(c.appDir), c.expected) << c.what;
+  }
+  EXPECT_FALSE(fs::exists(dir_ / "fresh" / "User")) << "made at the dialog, not when located";
 }
 
 class ResourceLookup : public TempDir {

@@ -1,6 +1,7 @@
 // The main panel's option groups, text look, arrows and commands, driven
 // through its handlers and, where the wiring matters, through the mouse.
 #include <QTest>
+#include <QUrl>
 #include <gtest/gtest.h>
 
 #include "mainpanel/gen_block_form.h"
@@ -422,7 +423,9 @@ TEST_F(MainPanelTest, CommandsRunOnALeftClickOnly) {
   ASSERT_EQ(platform.opened.size(), 3u);
   EXPECT_EQ(platform.opened[0].toStdString(), ResolveResource(program.dir.path(), "info\\Orvanta_v2.0.htm").string());
   EXPECT_EQ(platform.opened[1].toStdString(), ResolveResource(program.dir.path(), "info\\Book.htm").string());
-  EXPECT_EQ(platform.opened[2], kMakerSite);
+  const QUrl emblem(platform.opened[2]);
+  EXPECT_EQ(emblem.toLocalFile().toStdString(), ResolveResource(program.dir.path(), "info\\Orvanta_v2.0.htm").string());
+  EXPECT_EQ(emblem.fragment(), "about") << "the manual's section the emblem promises";
   // Pressed on one button and released elsewhere: no command.
   mouse.Press(book);
   mouse.Move({300, 300});

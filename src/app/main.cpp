@@ -16,6 +16,7 @@
 
 #include <unistd.h>
 
+#include "app/command_line.h"
 #include "app/forms.h"
 #include "app/logo_form.h"
 #include "app/startup_mark.h"
@@ -62,6 +63,10 @@ void EndOnSignals(TLogoForm* mainForm) {
 constexpr std::chrono::milliseconds kSplashWait{250};
 
 int main(int argc, char* argv[]) {
+  if (const auto answer = ReadCommandLine(argc, argv); answer != CommandLineAnswer::Run) {
+    std::fputs(CommandLineText(answer, MessagesInRussian()).c_str(), stdout);
+    return std::fflush(stdout) == 0 ? EXIT_SUCCESS : EXIT_FAILURE;
+  }
   StartupMark("process");
   // Loading the font configuration is most of the first text measure; done
   // here, it runs beside the toolkit's own start and is ready when asked for.

@@ -1,5 +1,7 @@
-// The main panel's command buttons: reset, help, book, start and the web site.
+// The main panel's command buttons: reset, help, book, start and the emblem.
 #include "mainpanel/gen_block_form.h"
+
+#include <QUrl>
 
 #include "panels/timer_form.h"
 #include "sessions/pendulum_form.h"
@@ -71,5 +73,7 @@ void TGenBlockForm::button5Click() {
 
 void TGenBlockForm::button6Click() {
   PlayClick(forms_.ctx, kClick);
-  forms_.ctx.platform.OpenDocument(QString::fromLatin1(kMakerSite));
+  QUrl page = QUrl::fromLocalFile(QString::fromStdString(ResourcePath(forms_.ctx, "info\\Orvanta_v2.0.htm").string()));
+  page.setFragment(QString::fromLatin1(kEmblemSection));
+  forms_.ctx.platform.OpenDocument(page.toString(QUrl::FullyEncoded));
 }

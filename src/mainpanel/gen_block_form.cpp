@@ -9,6 +9,7 @@
 #include "shell/convert.h"
 #include "shell/ini_file.h"
 #include "shell/platform.h"
+#include "shell/user_folders.h"
 
 namespace {
 
@@ -203,7 +204,7 @@ void TGenBlockForm::ApplySampleFont() {
 
 void TGenBlockForm::FormCreate() {
   IniFile& ini = forms_.Ini();
-  OpenDialog1Dir = QString::fromStdString(ResourcePath(forms_.ctx, "User").string());
+  OpenDialog1Dir = QString::fromStdString(UserTextsFolder(forms_.ctx.appDir).string());
   OpenDialog2Dir = QString::fromStdString(ResourcePath(forms_.ctx, "to read").string());
 
   MoveTo(ini.ReadInteger("FORMPOS", "Gen_X", DefaultGenX(forms_)), ini.ReadInteger("FORMPOS", "Gen_Y", 0));

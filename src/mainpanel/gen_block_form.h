@@ -147,8 +147,8 @@ class TGenBlockForm : public PanelWindow, public FormLife {
   TickGuard repeatGuard_;
 };
 
-// The maker's web site, opened by the emblem.
-inline constexpr const char* kMakerSite = "https://orvanta.example/";
+// The program has no web site of its own: the emblem opens the manual's "about" section.
+inline constexpr const char* kEmblemSection = "about";
 
 // One step of the line interval: up while below 9999, down while above 10.
 int IntervalStep(int value, bool up);

@@ -2,6 +2,9 @@
 // shut-down and text source.
 #include "mainpanel/gen_block_form.h"
 
+#include <filesystem>
+#include <system_error>
+
 #include "panels/amp_form.h"
 #include "panels/freq_eq_form.h"
 #include "panels/freq_form.h"
@@ -171,6 +174,9 @@ void TGenBlockForm::radio12Click() {
 }
 
 void TGenBlockForm::radio13Click() {
+  // Made at first use; one that cannot be made leaves the dialog where the toolkit starts it.
+  std::error_code ignored;
+  std::filesystem::create_directories(OpenDialog1Dir.toStdString(), ignored);
   if (const auto file = forms_.ctx.platform.OpenFile(
           {OpenDialog1Dir, OpenDialog1FileName, QString::fromUtf8(kTextFilter)}))
     OpenDialog1FileName = *file;

@@ -12,12 +12,12 @@
 #include <utility>
 
 #include <fcntl.h>
-#include <pwd.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include "shell/app_error.h"
+#include "shell/user_folders.h"
 
 namespace fs = std::filesystem;
 
@@ -428,17 +428,6 @@ fs::path IniFile::LocateSettings(const fs::path& appDir) {
   if (::access(dir.c_str(), W_OK | X_OK) == 0) return beside;
   if (::access(beside.c_str(), W_OK) == 0) return beside;
 
-  fs::path base;
-  const char* xdg = std::getenv("XDG_CONFIG_HOME");
-  const char* home = std::getenv("HOME");
-  if (xdg && xdg[0] == '/') {
-    base = xdg;
-  } else if (home && home[0] != '\0') {
-    base = fs::path(home) / ".config";
-  } else if (const struct passwd* pw = ::getpwuid(::getuid()); pw && pw->pw_dir && pw->pw_dir[0] != '\0') {
-    base = fs::path(pw->pw_dir) / ".config";
-  } else {
-    return beside;
-  }
-  return base / "orvanta" / "Config.ini";
+  const fs::path base = XdgBaseFolder("XDG_CONFIG_HOME", ".config");
+  return base.empty() ? beside : base / "orvanta" / "Config.ini";
 }

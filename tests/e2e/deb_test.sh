@@ -54,4 +54,36 @@ grep -qx "Gen_X=568" "$ini" || fail "first run did not store the panel's place"
 run_once
 [ "${PANEL%% *}" = "300,0" ] || fail "second start put the panel at $PANEL"
 grep -qx "Gen_X=300" "$ini" || fail "second run lost the stored place"
+
+# Without any display, as the user: the installed command answers --version.
+version="$(env -u DISPLAY -u WAYLAND_DISPLAY "${as_user[@]}" "$work/root/usr/bin/orvanta" --version)" ||
+  fail "--version failed"
+[ "$version" = "Orvanta 2.0 SP1" ] || fail "--version printed: $version"
+
+# The "свой файл" dialog opens in a folder of the user's own, made at that moment.
+own="$home/.local/share/orvanta/User"
+[ ! -e "$own" ] || fail "$own was made before the dialog was opened"
+"${as_user[@]}" env -u XDG_DATA_HOME HOME="$home" XDG_CONFIG_HOME="$home/.config" DISPLAY="$DISPLAY" \
+  SDL_AUDIODRIVER=dummy "$work/root/usr/bin/orvanta" -debugmode >"$work/log" 2>&1 &
+pid=$!
+e2e_wait_window "Orvanta v2.0 - SP1" 30 >/dev/null || { cat "$work/log"; fail "main panel never appeared"; }
+sleep 5.5
+xdotool mousemove $((300 + 193)) $((736 + 9)) click 1       # "свой файл", the panel stored at x = 300
+dialog="$(e2e_wait_window "Открыть" 10)" || fail "no file dialog"
+[ -d "$own" ] || fail "the dialog did not make $own"
+[ "$(stat -c %u "$own")" = "$("${as_user[@]}" id -u)" ] || fail "$own is not the user's"
+# A file put there now is found by its bare name: the dialog is in that folder.
+"${as_user[@]}" sh -c "printf 'Строка\n' >'$own/mine.txt'"
+sleep 0.5
+xdotool mousemove --window "$dialog" 40 40 windowfocus --sync "$dialog"
+xdotool type --delay 40 "mine.txt"; sleep 0.3
+xdotool key Return
+for _ in $(seq 1 50); do
+  xdotool search --onlyvisible --name '^Открыть$' >/dev/null 2>&1 || break
+  sleep 0.1
+done
+xdotool search --onlyvisible --name '^Открыть$' >/dev/null 2>&1 && fail "the dialog is not in $own: mine.txt not found"
+kill -TERM "$pid"
+e2e_wait_exit "$pid" 15 || { cat "$work/log"; fail "exit after SIGTERM"; }
+grep -q "Cannot open\|Unable to write" "$work/log" && { cat "$work/log"; fail "an error was reported"; }
 echo "deb: ok"
