@@ -47,8 +47,10 @@ void MediaPlayer::SetSuccessor(std::function<QString()> next) { state_->successo
 
 void MediaPlayer::ScheduleSuccessor() {
   if (!state_->successor) return;
-  // The mix runs ahead of what is heard by the output's queue.
-  const qint64 remaining = Length() - Position() - state_->out.AheadMs(state_->voice);
+  // The mix runs ahead of what is heard by up to the output's queue, and
+  // fills it in bursts: queued that much earlier again, a stalled moment of
+  // this thread cannot reach the seam.
+  const qint64 remaining = Length() - Position() - 2 * state_->out.AheadMs(state_->voice);
   state_->lead.start(static_cast<int>(std::max<qint64>(0, remaining - kSuccessorLeadMs)));
 }
 
