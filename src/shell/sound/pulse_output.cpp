@@ -219,11 +219,6 @@ bool PulseOutput::Alive() const {
   return PA_CONTEXT_IS_GOOD(impl_->api->pa_context_get_state(impl_->context));
 }
 
-std::int64_t PulseOutput::Written(int voice) const {
-  Impl::Lock lock(*impl_);
-  return impl_->slots[voice].written;
-}
-
 void PulseOutput::Write(int voice, std::size_t bytes) {
   Impl& impl = *impl_;
   const PulseApi& api = *impl.api;

@@ -39,8 +39,6 @@ class PulseOutput {
   void SeekBack(int voice, std::int64_t frames);
   // Frames written to the stream but not yet heard, now (0 when closed).
   std::int64_t Unheard(int voice) const;
-  // Frames the voice's stream has been given since it opened.
-  std::int64_t Written(int voice) const;
 
   // False once the connection to the server is lost.
   bool Alive() const;
