@@ -80,6 +80,53 @@ TEST(Lamp, IntervalsAndTheDigitsTheyShow) {
   EXPECT_EQ(RoundHalfEven(3.5), 4);
 }
 
+TEST(LampPhase, PulseFilesNameTheirBeats) {
+  const std::pair<QString, int> cases[] = {
+      {QStringLiteral("/opt/orvanta/sounds/pulse/1/29.wav"), 29},
+      {QStringLiteral("C:\\orvanta\\sounds\\pulse\\3\\7.WAV"), 7},
+      {QStringLiteral("/x/pulse/1/0.wav"), 0},
+      {QStringLiteral("/x/pulse/1/abc.wav"), 0},
+      {QStringLiteral("/x/pulse/1/12.mp3"), 0},
+      {QString(), 0},
+  };
+  for (const auto& [path, beats] : cases) EXPECT_EQ(PulseFileBeats(path), beats) << path.toStdString();
+}
+
+// Frames at 44100 Hz; a 2-s file of n beats has a beat every 88200 / n frames.
+TEST(LampPhase, NextChangeFollowsTheBeatsAsHeard) {
+  constexpr int kRate = 44100;
+  constexpr std::int64_t kAfter = 88;  // 2 ms
+  struct Case {
+    const char* name;
+    HeardPulse heard;
+    std::optional<LampChange> want;
+  };
+  const Case cases[] = {
+      // 29 beats: beat 0 at 0, beat 1 at 3041; off halfway, at 1520.
+      {"mid-file, past a beat: off halfway to the next", {29, 1000, 88200}, LampChange{520, false}},
+      {"past halfway: on at the next beat", {29, 2000, 88200}, LampChange{1041, true}},
+      {"a change just made is not found again", {29, 1500, 88200}, LampChange{3041 - 1500, true}},
+      // round(28 * 88200 / 29) = 85159: the spacing does not drift to the end.
+      {"the last beat of a file", {29, 85000, 88200}, LampChange{159, true}},
+      // The output still holds what comes first: the file starts on a beat.
+      {"latency: the start still ahead", {29, -17640, 88200}, LampChange{17640, true}},
+      // The file of 14 ends on its last half beat (85050); then the seam is a beat.
+      {"seam: the file before sounds to its end", {12, -1000, 88200, 14, 88200}, LampChange{1000, true}},
+      {"drift step: the file before keeps its own beats", {12, -4000, 88200, 14, 88200}, LampChange{850, false}},
+      {"resumed mid-file after a pause", {3, 30000, 88200}, LampChange{14100, false}},
+      {"the end of a file is the next one's first beat", {2, 88150, 88200}, LampChange{50, true}},
+      {"played out: nothing follows", {2, 88200, 88200}, std::nullopt},
+      {"not a pulse file", {0, 1000, 88200}, std::nullopt},
+  };
+  for (const Case& c : cases) {
+    const std::optional<LampChange> got = NextLampChange(c.heard, kRate, kAfter);
+    ASSERT_EQ(got.has_value(), c.want.has_value()) << c.name;
+    if (!got) continue;
+    EXPECT_EQ(got->inFrames, c.want->inFrames) << c.name;
+    EXPECT_EQ(got->lit, c.want->lit) << c.name;
+  }
+}
+
 TEST(SessionButtons, ZonesAndTheirSharedEdges) {
   struct Case {
     int x, y;

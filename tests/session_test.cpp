@@ -12,6 +12,7 @@
 #include "panels/freq_form.h"
 #include "panels/gipn_form.h"
 #include "panels/puls_form.h"
+#include "sessions/deadline_timer.h"
 #include "sessions/text_form.h"
 #include "shell/sound/sound_system.h"
 #include "support/program_fixture.h"
@@ -210,6 +211,54 @@ TEST_F(SessionTest, LampTicksDriftAndPaceTheLamp) {
   text.LampTimerTimer();
   EXPECT_EQ(text.SessionFrequency, 4.5);
   EXPECT_EQ(text.LampTimer.interval(), 111);
+}
+
+// The lamp ticks as the beats are heard: each change at its beat or halfway
+// to the next, the drift on the schedule the lamps would keep alone, and a
+// pulse stream still starting waited for.
+TEST_F(SessionTest, LampTicksFollowTheHeardBeatsWhileTheDriftKeepsItsOwnSchedule) {
+  using Clock = TTextForm::LampClock;
+  UseText("x\n");
+  gen.SetLabel2(QStringLiteral("27"));
+  Start();
+  ASSERT_EQ(gen.radio[5]->Tag, 1) << "wakefulness at the test's 10:00";
+  text.LampTimerTimer();  // the interval becomes 71 ms
+  const double L = 27 * 60000.0;
+  const double hz = text.SessionFrequency;
+  gen.check[1]->Tag = 0;  // so the start leaves the first tick where the lamps' own rhythm has it
+  text.LampTimer.start();
+  const qint64 due = text.LampTimer.Deadline();
+  const qint64 step = 71 * 1000000LL;
+  const auto ns = [](std::int64_t frames) { return frames * 1000000000LL / 44100; };
+
+  const qint64 t0 = due - 60 * 1000000LL;
+  text.LampTickAt(t0, Clock::Starting, {}, 0);
+  EXPECT_EQ(text.LampTimer.Deadline(), t0 + 5000000) << "the stream's clock is asked again shortly";
+  // 14 beats in 2 s: a beat every 6300 frames, the lamp off halfway at 3150.
+  text.LampTickAt(t0, Clock::Beats, {14, 1000, 88200}, t0 - 1000000);
+  EXPECT_TRUE(text.LampLit) << "the first half of a beat";
+  EXPECT_EQ(text.LampTimer.Deadline(), t0 - 1000000 + ns(2150));
+  EXPECT_EQ(text.SessionFrequency, hz) << "no drift tick due yet";
+  // The change comes a little early by the heard clock: it is still made.
+  const qint64 t1 = t0 + ns(2150);
+  text.LampTickAt(t1, Clock::Beats, {14, 3140, 88200}, t1);
+  EXPECT_FALSE(text.LampLit);
+  EXPECT_EQ(text.LampTimer.Deadline(), t1 + ns(6300 - 3140));
+  // The beat it was set for is the seam into a file of 12 beats, heard 2.5
+  // drift steps after the drift's own next tick: it catches up three ticks.
+  const qint64 t2 = due + step * 5 / 2;
+  text.LampTickAt(t2, Clock::Beats, {12, -50, 88200, 14, 88200}, t2);
+  EXPECT_TRUE(text.LampLit);
+  EXPECT_EQ(text.LampTimer.Deadline(), t2 + ns(3725)) << "half a beat of 12 after the seam";
+  EXPECT_NEAR(text.SessionFrequency, hz + 3 * 452.5 / L, 1e-12);
+
+  // Pulses gone: the lamps' own rhythm, one drift tick per tick.
+  text.LampTickAt(due + 3 * step - 10000000, Clock::Own, {}, 0);
+  EXPECT_TRUE(text.LampLit) << "early by its own rhythm: waits";
+  EXPECT_EQ(text.LampTimer.Deadline(), due + 3 * step);
+  text.LampTickAt(due + 3 * step, Clock::Own, {}, 0);
+  EXPECT_FALSE(text.LampLit);
+  EXPECT_NEAR(text.SessionFrequency, hz + 4 * 452.5 / L, 1e-12);
 }
 
 TEST_F(SessionTest, MarksAndPicturesComeAndGo) {

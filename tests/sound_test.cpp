@@ -251,6 +251,36 @@ TEST(SoundMixer, SuccessorStartsAtTheFrameAfterTheEndInTheSameBuffer) {
   EXPECT_FALSE(m.IsPlaying(v));
 }
 
+TEST(SoundMixer, HeardFrameReachesBackAcrossTheSeamWhileTheOldSoundStillSounds) {
+  Mixer m;
+  const int v = m.AddVoice();
+  const SoundPtr first = Constant(700, 1), second = Constant(1000, 2);
+  m.SetSound(v, first);
+  m.SetNext(v, second);
+  m.Start(v, true);
+  std::vector<float> out(2 * 512);
+  std::uint32_t h = 0;
+  m.Mix(out.data(), 512, &h);
+  m.Mix(out.data(), 512, &h);  // 324 frames into the second sound
+  ASSERT_EQ(m.Position(v), 324);
+  Mixer::Heard heard = m.HeardAt(v, 500);
+  EXPECT_EQ(heard.sound, second.get());
+  EXPECT_EQ(heard.frame, -176);
+  EXPECT_EQ(heard.length, 1000);
+  EXPECT_EQ(heard.previous, first.get()) << "the first sound's last 176 frames are still queued";
+  EXPECT_EQ(heard.previousLength, 700);
+  heard = m.HeardAt(v, 300);
+  EXPECT_EQ(heard.frame, 24);
+  EXPECT_EQ(heard.previous, nullptr) << "past the seam only the second sounds";
+  EXPECT_EQ(m.HeardAt(v, 2000).previous, nullptr) << "more than the first sound is silence before it";
+  // A sound played to its end is still queued ahead of the next one opened.
+  m.Seek(v, 1000);
+  m.SetSound(v, Constant(300, 3));
+  EXPECT_EQ(m.HeardAt(v, 10).previous, second.get());
+  m.ForgetPrevious(v);
+  EXPECT_EQ(m.HeardAt(v, 10).previous, nullptr) << "a flushed output holds nothing before";
+}
+
 TEST(SoundMixer, AmplitudeMapsToElevenEqualSteps) {
   EXPECT_EQ(LineVolumeForAmplitude(1), 5957);
   EXPECT_EQ(LineVolumeForAmplitude(4), 23830);

@@ -1,4 +1,5 @@
 #include "sessions/session_surface.h"
+#include "sessions/deadline_timer.h"
 
 #include <QGuiApplication>
 #include <QMouseEvent>
@@ -18,11 +19,6 @@
 #include <cstring>
 
 namespace {
-
-qint64 SteadyNs() {
-  return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch())
-      .count();
-}
 
 QRect Letterbox(QSize frame, QSize view) {
   const QSize fitted = frame.scaled(view, Qt::KeepAspectRatio);

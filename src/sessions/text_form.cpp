@@ -68,7 +68,8 @@ TTextForm::TTextForm(Forms& forms) : QWidget(nullptr, Qt::Window | Qt::Frameless
             [this, &platform, handler] { ticks_.Run(platform, [&] { (this->*handler)(); }); });
   };
   wire(TextTimer, 1000, &TTextForm::TextTimerTimer);
-  wire(LampTimer, 143, &TTextForm::LampTimerTimer);
+  wire(LampTimer, 143, &TTextForm::LampTick);
+  connect(&LampTimer, &DeadlineTimer::started, this, [this] { LampStarted(); });
   wire(PsychoTimer, 10000, &TTextForm::PsychoTimerTimer);
   wire(MarkTimer, 15000, &TTextForm::MarkTimerTimer);
   wire(Time, 1000, &TTextForm::TimeTimer);
@@ -329,9 +330,13 @@ long long TTextForm::SessionLength() const {
 }
 
 void TTextForm::LampTimerTimer() {
-  const TGenBlockForm& gen = *forms_.GenBlockForm;
   LampLit = !LampLit;
   DXDraw1->RequestFrame();
+  DriftStep();
+}
+
+void TTextForm::DriftStep() {
+  const TGenBlockForm& gen = *forms_.GenBlockForm;
   if (gen.AutoDrift()) {
     const int r = forms_.ctx.platform.Random(0, 9);
     SessionFrequency = DriftFrequency(SessionFrequency, gen.radio[4]->Tag == 1,
@@ -339,6 +344,68 @@ void TTextForm::LampTimerTimer() {
   }
   if (SessionFrequency > 0) LampTimer.setInterval(LampInterval(SessionFrequency));
   ShowLampRate();
+}
+
+TTextForm::LampClock TTextForm::HearPulses(HeardPulse& heard, qint64& atNs) const {
+  const TGenBlockForm& gen = *forms_.GenBlockForm;
+  const TPulsForm& puls = *forms_.PulsForm;
+  if (gen.ModeOff() || gen.check[1]->Tag != 1 || puls.PulseType <= 0 || !puls.Mp1.IsOpen()) return LampClock::Own;
+  const std::optional<MediaPlayer::Heard> h = puls.Mp1.HeardNow();
+  if (!h) return LampClock::Starting;
+  heard.beats = PulseFileBeats(h->file);
+  if (!h->playing || heard.beats == 0) return LampClock::Own;
+  heard.frame = h->frame;
+  heard.length = h->length;
+  heard.previousBeats = PulseFileBeats(h->previous);
+  heard.previousLength = h->previousLength;
+  atNs = h->atNs;
+  return LampClock::Beats;
+}
+
+// The lamps and the pulses keep one rhythm, and the sound card's clock sets
+// it: it is the steadier one, and it already carries the beats gaplessly.
+void TTextForm::LampTick() {
+  HeardPulse heard;
+  qint64 heardAt = 0;
+  const LampClock clock = HearPulses(heard, heardAt);
+  LampTickAt(SteadyNs(), clock, heard, heardAt);
+}
+
+void TTextForm::LampTickAt(qint64 now, LampClock clock, const HeardPulse& heard, qint64 heardAt) {
+  const int rate = forms_.ctx.sound.SampleRate();
+  if (clock == LampClock::Beats) {
+    // Looking 2 ms past the heard frame: the change this tick made is not found again.
+    if (const std::optional<LampChange> next = NextLampChange(heard, rate, rate / 500)) {
+      LampLit = scheduledLit_.value_or(!next->lit);
+      scheduledLit_ = next->lit;
+      DXDraw1->RequestFrame();
+      // The drift keeps the schedule of the lamps' own rhythm.
+      for (int i = 0; driftDue_ <= now && i < 1000; ++i) {
+        DriftStep();
+        driftDue_ += static_cast<qint64>(LampTimer.interval()) * 1000000;
+      }
+      LampTimer.SetNextDeadline(heardAt + next->inFrames * 1000000000 / rate);
+      return;
+    }
+  }
+  scheduledLit_.reset();
+  // Early by the lamps' own rhythm (a start, a resume): a pulse stream still
+  // connecting tells its clock in a moment.
+  if (now < driftDue_ - 1000000) {
+    LampTimer.SetNextDeadline(clock == LampClock::Starting ? std::min(now + 5000000, driftDue_) : driftDue_);
+    return;
+  }
+  LampTimerTimer();
+  driftDue_ = LampTimer.Deadline() + static_cast<qint64>(LampTimer.interval()) * 1000000;
+}
+
+void TTextForm::LampStarted() {
+  scheduledLit_.reset();
+  driftDue_ = LampTimer.Deadline();
+  // Pulse sounds about to play with the lamps lead them from their first beat.
+  const TGenBlockForm& gen = *forms_.GenBlockForm;
+  if (!gen.ModeOff() && gen.check[1]->Tag == 1 && forms_.PulsForm->PulseType > 0)
+    LampTimer.SetNextDeadline(SteadyNs() + 5000000);
 }
 
 void TTextForm::ShowLampRate() {

@@ -12,6 +12,7 @@
 #include "app/forms.h"
 #include "sessions/deadline_timer.h"
 #include "sessions/session_surface.h"
+#include "sessions/text_rules.h"
 #include "shell/background_picture.h"
 #include "shell/context.h"
 #include "shell/text_font.h"
@@ -50,7 +51,15 @@ class TTextForm : public QWidget, public FormLife {
 
   void DXTimer1Timer();
   void TextTimerTimer();
+  // The described tick: the lamps change, the frequency drifts, the interval
+  // follows it.
   void LampTimerTimer();
+  // Where the lamps take their rhythm from at a lamp tick: their own timer,
+  // a pulse stream still starting, or the beats as heard.
+  enum class LampClock { Own, Starting, Beats };
+  // A lamp tick at `now` (steady clock, ns); with the beats, `heard` is where
+  // the listener was at `heardAt`.
+  void LampTickAt(qint64 now, LampClock clock, const HeardPulse& heard, qint64 heardAt);
   void MarkTimerTimer();
   void PsychoTimerTimer();
   void TimeTimer();
@@ -73,7 +82,9 @@ class TTextForm : public QWidget, public FormLife {
 
   SessionSurface* DXDraw1 = nullptr;
   QTimer TextTimer, PsychoTimer, MarkTimer, Time;
-  DeadlineTimer LampTimer;  // the flicker keeps its rhythm to the millisecond
+  // The flicker: on the beats as heard while pulse sounds play with the lamps,
+  // else on a rhythm of its own that keeps to the millisecond.
+  DeadlineTimer LampTimer;
 
   QString CurrentLine;
   QStringList TextLines;
@@ -113,6 +124,10 @@ class TTextForm : public QWidget, public FormLife {
   QRegion Changed(const TextFrameState& before, const TextFrameState& now) const;
   QFont ClockFont() const;
   void StopEffects();
+  LampClock HearPulses(HeardPulse& heard, qint64& atNs) const;
+  void LampTick();
+  void LampStarted();
+  void DriftStep();
   void ShowLampRate();
   void ReadText(const QString& path);
   void Minimise();
@@ -128,4 +143,8 @@ class TTextForm : public QWidget, public FormLife {
   int lastDigits_ = -1;
   std::array<BackgroundPicture, 5> decoding_;  // the contrast pictures, then the marks
   std::optional<TextFrameState> shown_;  // what the screen shows; none: draw it all
+  // Following the beats: the change the lamp tick was set for, and the
+  // drift's own next tick, which keeps the rhythm the lamps would have alone.
+  std::optional<bool> scheduledLit_;
+  qint64 driftDue_ = 0;
 };

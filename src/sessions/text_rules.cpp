@@ -1,5 +1,6 @@
 #include "sessions/text_rules.h"
 
+#include <algorithm>
 #include <cmath>
 
 long long RoundHalfEven(double v) { return static_cast<long long>(std::nearbyint(v)); }
@@ -53,6 +54,50 @@ int LampInterval(double hz) {
 
 int DigitsForInterval(int intervalMs) {
   return static_cast<int>(RoundHalfEven(100000.0 / (2.0 * std::max(1, intervalMs))));
+}
+
+int PulseFileBeats(const QString& path) {
+  const qsizetype slash = std::max(path.lastIndexOf(u'/'), path.lastIndexOf(u'\\'));
+  QStringView name = QStringView(path).mid(slash + 1);
+  if (!name.endsWith(u".wav", Qt::CaseInsensitive)) return 0;
+  bool ok = false;
+  const int beats = name.chopped(4).toInt(&ok);
+  return ok && beats > 0 && beats <= 1000 ? beats : 0;
+}
+
+namespace {
+
+// The first change past `from` within a file of `beats` per 2 s and `length` frames.
+std::optional<LampChange> ChangeWithin(int beats, int rate, std::int64_t from, std::int64_t length) {
+  const std::int64_t span = 2LL * rate;
+  // Rounded to the nearest frame in integers, so the spacing never drifts.
+  const auto beatAt = [&](std::int64_t k) { return (2 * k * span + beats) / (2LL * beats); };
+  for (std::int64_t k = std::max<std::int64_t>(0, from * beats / span - 1);; ++k) {
+    const std::int64_t on = beatAt(k);
+    if (on >= length) return std::nullopt;
+    if (on > from) return LampChange{on, true};
+    const std::int64_t off = (on + beatAt(k + 1)) / 2;
+    if (off >= length) return std::nullopt;
+    if (off > from) return LampChange{off, false};
+  }
+}
+
+}  // namespace
+
+std::optional<LampChange> NextLampChange(const HeardPulse& heard, int rate, std::int64_t after) {
+  if (heard.beats <= 0 || rate <= 0) return std::nullopt;
+  const std::int64_t from = heard.frame + after;
+  if (from < 0) {
+    // The file before still sounds, or silence comes ahead of this one.
+    if (heard.previousBeats > 0 && heard.previousLength + from >= 0) {
+      if (auto c = ChangeWithin(heard.previousBeats, rate, heard.previousLength + from, heard.previousLength))
+        return LampChange{c->inFrames - heard.previousLength - heard.frame, c->lit};
+    }
+    return LampChange{-heard.frame, true};
+  }
+  if (auto c = ChangeWithin(heard.beats, rate, from, heard.length)) return LampChange{c->inFrames - heard.frame, c->lit};
+  if (heard.length > heard.frame) return LampChange{heard.length - heard.frame, true};
+  return std::nullopt;
 }
 
 SessionButtonHits HitSessionButtons(int x, int y) {

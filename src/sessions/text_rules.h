@@ -5,7 +5,9 @@
 #include <QString>
 #include <QStringView>
 
+#include <cstdint>
 #include <functional>
+#include <optional>
 #include <vector>
 
 // The arithmetic of the text session, apart from its window.
@@ -27,6 +29,28 @@ double DriftFrequency(double hz, bool sleep, double lengthMs, int r);
 // Half a lamp cycle in ms, and the rate the digits panel shows for it (1/100 Hz).
 int LampInterval(double hz);
 int DigitsForInterval(int intervalMs);
+
+// Where the listener is in the chain of pulse files, in frames at the output's
+// rate. A pulse file holds, in each 2 s, as many beats as the number in its
+// name, the first at its very start.
+struct HeardPulse {
+  int beats = 0;
+  std::int64_t frame = 0;   // of the file heard now; negative: it starts that far off
+  std::int64_t length = 0;  // of that file
+  int previousBeats = 0;    // the file that runs into it without a gap, while it sounds; 0: none
+  std::int64_t previousLength = 0;
+};
+// The beats per 2 s a pulse file holds, by its name; 0 when it names none.
+int PulseFileBeats(const QString& path);
+// The lamps' next change as the pulses are heard: on at each beat, off halfway
+// to the next, in frames from the heard frame. Looks `after` frames past it, so
+// a change just made is not found again. A file's end is the next file's first
+// beat. None without beats to follow or past the file's end.
+struct LampChange {
+  std::int64_t inFrames = 0;
+  bool lit = false;
+};
+std::optional<LampChange> NextLampChange(const HeardPulse& heard, int rate, std::int64_t after);
 
 // The on-screen buttons' click zones (surface pixels, 5 <= y <= 45). The
 // zones meet at x = 899 and 939, where a press hits both neighbours.

@@ -242,11 +242,10 @@ void AudioOutput::Changed(const VoiceStates& before) {
       // Stopped, paused or replaced: what is still queued is not to be heard.
       // A stop or a pause leaves the voice where the listener was.
       const std::int64_t dropped = pulse_->Flush(v);
-      if (!replaced && dropped > 0) {
-        std::lock_guard<std::mutex> lock(mutex_);
-        if (!mixer_.IsPlaying(v) && mixer_.SoundOf(v) == before.sounds[v])
-          mixer_.Seek(v, mixer_.Position(v) - dropped);
-      }
+      std::lock_guard<std::mutex> lock(mutex_);
+      mixer_.ForgetPrevious(v);
+      if (!replaced && dropped > 0 && !mixer_.IsPlaying(v) && mixer_.SoundOf(v) == before.sounds[v])
+        mixer_.Seek(v, mixer_.Position(v) - dropped);
     }
     if (now.playing & bit) {
       silentChecks_[v] = 0;
@@ -325,6 +324,31 @@ std::int64_t AudioOutput::UnheardFrames(int voice) {
   EnsureOpen();
   if (pulse_) return pulse_->Unheard(voice);
   return bufferFrames_;
+}
+
+std::optional<AudioOutput::Heard> AudioOutput::HeardNow(int voice) {
+  EnsureOpen();
+  Heard heard;
+  const auto take = [&](std::int64_t unheard) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    static_cast<Mixer::Heard&>(heard) = mixer_.HeardAt(voice, unheard);
+    heard.playing = mixer_.IsPlaying(voice);
+    heard.atNs = std::chrono::duration_cast<std::chrono::nanoseconds>(
+                     std::chrono::steady_clock::now().time_since_epoch())
+                     .count();
+  };
+  if (pulse_) {
+    if (!pulse_->IsOpen(voice)) {
+      take(0);  // nothing queued: a voice about to open its stream
+      if (heard.playing) return std::nullopt;
+      return heard;
+    }
+    if (!pulse_->UnheardTimed(voice, take)) return std::nullopt;
+    return heard;
+  }
+  // SDL's device holds about a buffer; the silent clock holds nothing.
+  take(failure_.isEmpty() ? bufferFrames_ : 0);
+  return heard;
 }
 
 int AudioOutput::AddPlayerVoice(MediaPlayer* player) {

@@ -11,6 +11,7 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <thread>
 
 #include <QObject>
@@ -100,6 +101,13 @@ class AudioOutput {
   // Frames of `voice` mixed but not yet heard: what the server reports for its
   // stream, or the device buffer where nothing reports it.
   std::int64_t UnheardFrames(int voice);
+  // Where the listener is in `voice` now, dated on the steady clock (ns); none
+  // while the output cannot tell yet (a server stream still connecting).
+  struct Heard : Mixer::Heard {
+    bool playing = false;
+    std::int64_t atNs = 0;
+  };
+  std::optional<Heard> HeardNow(int voice);
   // How far ahead of the listener the mix of `voice` may run, in ms: what is
   // to follow it without a gap must be queued at least that much earlier.
   int AheadMs(int voice);

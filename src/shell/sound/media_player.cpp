@@ -7,6 +7,10 @@
 #include <QMetaObject>
 #include <QTimer>
 
+#include <array>
+#include <optional>
+#include <utility>
+
 struct MediaPlayer::State {
   explicit State(AudioOutput& o) : out(o) {}
   AudioOutput& out;
@@ -22,6 +26,9 @@ struct MediaPlayer::State {
   bool handedOver = false;    // inside the Notify of a hand-over, not yet taken over
   bool takenOver = false;     // the handler opened the running successor
   bool takenOverPlayed = false;  // ... and played it
+  // The files of the last few sounds given to the mixer, to name what is heard.
+  std::array<std::pair<const void*, QString>, 4> names{};
+  size_t nextName = 0;
 };
 
 namespace {
@@ -67,6 +74,7 @@ void MediaPlayer::QueueSuccessor() {
     return;  // the handler's own open at the end reports it
   }
   const std::int64_t frames = sound->Frames();
+  Remember(sound.get(), name);
   SoundPtr old = state_->out.WithMixer([&](Mixer& m) { return m.SetNext(state_->voice, std::move(sound)); });
   state_->queuedName = name;
   state_->queuedFrames = frames;
@@ -116,9 +124,48 @@ void MediaPlayer::HandedOver() {
   });
 }
 
+void MediaPlayer::Remember(const void* sound, const QString& name) {
+  // A new sound may live where a freed one did: only the newest name holds.
+  for (auto& entry : state_->names)
+    if (entry.first == sound) entry = {};
+  state_->names[state_->nextName] = {sound, name};
+  state_->nextName = (state_->nextName + 1) % state_->names.size();
+}
+
+std::optional<MediaPlayer::Heard> MediaPlayer::HeardNow() const {
+  const std::optional<AudioOutput::Heard> at = state_->out.HeardNow(state_->voice);
+  if (!at) return std::nullopt;
+  const auto name = [&](const void* sound) {
+    for (const auto& [s, n] : state_->names)
+      if (sound && s == sound) return n;
+    return QString();
+  };
+  Heard h;
+  h.file = name(at->sound);
+  h.frame = at->frame;
+  h.length = at->length;
+  h.previous = name(at->previous);
+  h.previousLength = at->previousLength;
+  h.playing = at->playing;
+  h.atNs = at->atNs;
+  return h;
+}
+
 MediaPlayer::~MediaPlayer() { state_->out.RemovePlayerVoice(state_->voice); }
 
 void MediaPlayer::Open() {
+  // Decoded first: at a hand-over the sound that ended is heard to its seam
+  // while the next one is read, and a file that cannot be read still closes
+  // the open one, as the open of a new file always does.
+  SoundPtr sound;
+  std::optional<AppError> failure;
+  if (!(state_->handedOver && fileName_ == state_->queuedName)) {
+    try {
+      sound = DecodeSoundFile(QFile::encodeName(fileName_).toStdString(), sound_.SampleRate(), fileName_.toStdString());
+    } catch (const AppError& e) {
+      failure = e;
+    }
+  }
   if (state_->handedOver) {
     state_->handedOver = false;
     if (fileName_ == state_->queuedName) {
@@ -137,8 +184,8 @@ void MediaPlayer::Open() {
   }
   DropSuccessor();
   Close();
-  const SoundPtr sound = DecodeSoundFile(QFile::encodeName(fileName_).toStdString(),
-                                         sound_.SampleRate(), fileName_.toStdString());
+  if (failure) throw *failure;
+  Remember(sound.get(), fileName_);
   SoundPtr old = state_->out.WithMixer(
       [&](Mixer& m) { return m.SetSound(state_->voice, sound); });
   state_->open = true;

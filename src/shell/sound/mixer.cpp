@@ -25,6 +25,11 @@ SoundPtr Mixer::RemoveVoice(int voice) {
 
 SoundPtr Mixer::SetSound(int voice, SoundPtr sound) {
   Voice& v = voices_[voice];
+  // A sound mixed to its end may still be queued ahead of the new one.
+  if (v.sound && v.position >= v.sound->Frames()) {
+    v.previous = v.sound.get();
+    v.previousLength = v.sound->Frames();
+  }
   SoundPtr old = std::move(v.sound);
   v.sound = std::move(sound);
   v.position = 0;
@@ -80,6 +85,16 @@ std::uint32_t Mixer::PlayingMask() const {
   return mask;
 }
 
+Mixer::Heard Mixer::HeardAt(int voice, std::int64_t unheard) const {
+  const Voice& v = voices_[voice];
+  Heard h{v.sound.get(), v.position - unheard, v.sound ? v.sound->Frames() : 0};
+  if (h.frame < 0 && v.previous && h.frame + v.previousLength >= 0) {
+    h.previous = v.previous;
+    h.previousLength = v.previousLength;
+  }
+  return h;
+}
+
 std::uint32_t Mixer::Mix(float* out, int frames, std::uint32_t* handedOver, std::uint32_t voices) {
   std::fill(out, out + 2 * frames, 0.0f);
   std::uint32_t ended = 0;
@@ -104,6 +119,8 @@ std::uint32_t Mixer::Mix(float* out, int frames, std::uint32_t* handedOver, std:
       // `retired` for the GUI thread, so nothing is freed here; with one still
       // waiting, the play simply ends.
       if (v.next && !v.retired && v.armed && handedOver) {
+        v.previous = v.sound.get();
+        v.previousLength = length;
         v.retired = std::move(v.sound);
         v.sound = std::move(v.next);
         v.position = 0;

@@ -57,11 +57,29 @@ class Mixer {
   const void* SoundOf(int voice) const { return voices_[voice].sound.get(); }
   std::uint32_t PlayingMask() const;
 
+  // Where the listener is in a voice whose last `unheard` mixed frames are
+  // still queued in the output: the sound the voice holds and the frame of it
+  // heard now, negative while its start is still that far off. A sound that
+  // ran up to that start without a gap and is still heard is `previous`.
+  struct Heard {
+    const void* sound = nullptr;
+    std::int64_t frame = 0;
+    std::int64_t length = 0;
+    const void* previous = nullptr;
+    std::int64_t previousLength = 0;
+  };
+  Heard HeardAt(int voice, std::int64_t unheard) const;
+  // What was queued before the voice's position will not be heard (dropped).
+  void ForgetPrevious(int voice) { voices_[voice].previous = nullptr; }
+
  private:
   struct Voice {
     SoundPtr sound;
     SoundPtr next;
     SoundPtr retired;  // handed over, not yet taken back by the GUI thread
+    // The sound that ended where this one started; identity only, never read.
+    const void* previous = nullptr;
+    std::int64_t previousLength = 0;
     std::int64_t position = 0;
     bool used = false;
     bool playing = false;

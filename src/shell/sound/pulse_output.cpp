@@ -12,6 +12,8 @@
 
 #include <algorithm>
 #include <exception>
+#include <sys/time.h>
+#include <optional>
 
 #define ORV_PULSE_FUNCTIONS(X)                                                                             \
   X(pa_threaded_mainloop_new) X(pa_threaded_mainloop_free) X(pa_threaded_mainloop_start)                  \
@@ -22,7 +24,7 @@
   X(pa_stream_connect_playback) X(pa_stream_disconnect) X(pa_stream_get_state)                            \
   X(pa_stream_set_write_callback) X(pa_stream_begin_write) X(pa_stream_cancel_write) X(pa_stream_write)    \
   X(pa_stream_writable_size) X(pa_stream_flush) X(pa_stream_get_latency) X(pa_operation_unref)            \
-  X(pa_usec_to_bytes)
+  X(pa_usec_to_bytes) X(pa_stream_get_timing_info)
 
 ORV_SHARED_LIBRARY(PulseApi, Pulse, "libpulse.so.0", ORV_PULSE_FUNCTIONS)
 
@@ -57,15 +59,30 @@ struct PulseOutput::Impl {
     return slot.stream && api->pa_stream_get_state(slot.stream) == PA_STREAM_READY;
   }
 
+  // From the server's last timing report, carried forward on the system clock
+  // while the stream plays. The library's own smoothed latency needs a second
+  // or more of reports after each start before it moves at all, and the lamps
+  // follow the beats from the first one.
+  std::optional<std::int64_t> TimedLocked(const Slot& slot) const {
+    if (!Ready(slot)) return std::nullopt;
+    const pa_timing_info* t = api->pa_stream_get_timing_info(slot.stream);
+    if (!t || t->read_index_corrupt || t->write_index_corrupt) return std::nullopt;
+    timeval now{};
+    gettimeofday(&now, nullptr);
+    const std::int64_t since = (static_cast<std::int64_t>(now.tv_sec) - t->timestamp.tv_sec) * 1000000 +
+                               (static_cast<std::int64_t>(now.tv_usec) - t->timestamp.tv_usec);
+    const auto frames = [&](std::int64_t usec) { return usec * spec.rate / 1000000; };
+    // What the sink took by then, less what it still had to play of it.
+    std::int64_t heard = t->read_index / kFrameBytes - frames(static_cast<std::int64_t>(t->sink_usec));
+    if (t->playing) heard += frames(std::clamp<std::int64_t>(since, 0, 10000000));
+    // A cut at a seam not yet written goes back over what is queued.
+    return std::max<std::int64_t>(0, t->write_index / kFrameBytes - heard - slot.seekBack);
+  }
+
   std::int64_t UnheardLocked(const Slot& slot) const {
     if (!Ready(slot)) return 0;
-    pa_usec_t usec = 0;
-    int negative = 0;
-    if (api->pa_stream_get_latency(slot.stream, &usec, &negative) != 0) {
-      // No timing from the server yet: at most the latency asked for.
-      return static_cast<std::int64_t>(slot.latencyMs) * spec.rate / 1000;
-    }
-    return negative ? 0 : static_cast<std::int64_t>(usec) * spec.rate / 1000000;
+    // No timing from the server yet: at most the latency asked for.
+    return TimedLocked(slot).value_or(static_cast<std::int64_t>(slot.latencyMs) * spec.rate / 1000);
   }
 };
 
@@ -212,6 +229,13 @@ void PulseOutput::SeekBack(int voice, std::int64_t frames) {
 std::int64_t PulseOutput::Unheard(int voice) const {
   Impl::Lock lock(*impl_);
   return impl_->UnheardLocked(impl_->slots[voice]);
+}
+
+bool PulseOutput::UnheardTimed(int voice, const std::function<void(std::int64_t)>& atOnce) const {
+  Impl::Lock lock(*impl_);
+  const std::optional<std::int64_t> unheard = impl_->TimedLocked(impl_->slots[voice]);
+  if (unheard) atOnce(*unheard);
+  return unheard.has_value();
 }
 
 bool PulseOutput::Alive() const {

@@ -3,9 +3,11 @@
 #include <QObject>
 #include <QString>
 
+#include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <optional>
 
 class AudioOutput;  // SDL2 output stream and our mixer behind it
 class MediaPlayer;
@@ -100,6 +102,21 @@ class MediaPlayer : public QObject {
   // The mixer went on into the queued successor; posted by the audio thread.
   void HandedOver();
 
+  // What the listener hears now: the file and the frame of it at the output's
+  // rate, negative while its start is still that far off; `previous` is the
+  // file that ran into it without a gap while that still sounds. Dated on the
+  // steady clock (ns). None while the output cannot tell yet.
+  struct Heard {
+    QString file;
+    std::int64_t frame = 0;
+    std::int64_t length = 0;
+    QString previous;
+    std::int64_t previousLength = 0;
+    bool playing = false;
+    std::int64_t atNs = 0;
+  };
+  std::optional<Heard> HeardNow() const;
+
  signals:
   void Notify();
 
@@ -107,6 +124,7 @@ class MediaPlayer : public QObject {
   void ScheduleSuccessor();
   void QueueSuccessor();
   void DropSuccessor();
+  void Remember(const void* sound, const QString& name);
 
   SoundSystem& sound_;
   QString fileName_;
