@@ -73,6 +73,8 @@ class View : public Base {
   void mouseDoubleClickEvent(QMouseEvent* e) override {
     surface_->ViewMouse(true, e->button(), e->position().toPoint());
   }
+  void mouseMoveEvent(QMouseEvent*) override { surface_->ViewPointerMoved(); }
+  void leaveEvent(QEvent*) override { surface_->ViewPointerMoved(); }
   SessionSurface* surface_;
 };
 
@@ -132,6 +134,8 @@ SessionSurface::SessionSurface(QWidget* window) : QObject(window), window_(windo
   layout->setContentsMargins(0, 0, 0, 0);
   timer_.setTimerType(Qt::PreciseTimer);
   connect(&timer_, &QTimer::timeout, this, [this] { RunFrame(); });
+  pointerFrame_.setSingleShot(true);
+  connect(&pointerFrame_, &QTimer::timeout, this, [this] { RequestFrame(); });
   clock_.start();
   window->installEventFilter(this);
   restoreCheck_.setSingleShot(true);
@@ -294,9 +298,25 @@ void SessionSurface::SetTimerEnabled(bool enabled) {
   Schedule();
 }
 
+void SessionSurface::SetFramesOnDemand(bool onDemand) {
+  onDemand_ = onDemand;
+  Schedule();
+}
+
+void SessionSurface::ViewPointerMoved() {
+  if (!onDemand_ || pointerFrame_.isActive()) return;
+  pointerFrame_.start(static_cast<int>(std::clamp<qint64>(lastFrameMs_ + interval_ - clock_.elapsed(), 0, interval_)));
+}
+
 void SessionSurface::Schedule() {
   if (!enabled_ || window_->isMinimized()) {
     timer_.stop();
+    return;
+  }
+  if (onDemand_) {
+    // Enabled or back from minimised: what shows now is drawn once.
+    timer_.stop();
+    RequestFrame();
     return;
   }
   // A frame waits for the display's refresh, so no interval is shorter than
@@ -315,6 +335,7 @@ void SessionSurface::RequestFrame() {
 
 void SessionSurface::RunFrame() {
   const qint64 now = clock_.elapsed();
+  lastFrameMs_ = now;
   if (now - secondStart_ >= 1000) {
     fps_ = framesThisSecond_;
     framesThisSecond_ = 0;

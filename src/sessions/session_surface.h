@@ -83,6 +83,9 @@ class SessionSurface : public QObject {
   // One more frame as soon as possible, also between two timer ticks: a lamp
   // change must reach the screen on the next refresh, not a tick later.
   void RequestFrame();
+  // Frames only when asked for, and when the pointer moves over the surface
+  // or leaves it (at most one per timer interval): the timer does not run.
+  void SetFramesOnDemand(bool onDemand);
   // Called with the steady clock (ns) each time a presented frame reached the screen.
   std::function<void(qint64)> OnShown;
 
@@ -95,6 +98,7 @@ class SessionSurface : public QObject {
   // Forwarded by the view.
   void ViewMouse(bool press, Qt::MouseButton button, QPoint viewPoint);
   void ViewShown();
+  void ViewPointerMoved();
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
@@ -120,6 +124,9 @@ class SessionSurface : public QObject {
   int interval_ = 20;
   bool enabled_ = false;
   bool framePending_ = false;
+  bool onDemand_ = false;
+  QTimer pointerFrame_;  // a frame for the pointer, no sooner than an interval after the last
+  qint64 lastFrameMs_ = -1000000;
   int framesThisSecond_ = 0;
   qint64 secondStart_ = 0;
   int fps_ = 0;

@@ -40,16 +40,24 @@ TTextForm::TTextForm(Forms& forms) : QWidget(nullptr, Qt::Window | Qt::Frameless
   setFocusPolicy(Qt::StrongFocus);
 
   DXDraw1 = new SessionSurface(this);
+  // A frame is drawn when something it shows changes, not polled for: a
+  // session runs for an hour, on laptops too.
   DXDraw1->SetTimerInterval(20);
+  DXDraw1->SetFramesOnDemand(true);
   Platform& platform = forms.ctx.platform;
   DXDraw1->OnTimer = [this, &platform] { ticks_.Run(platform, [this] { DXTimer1Timer(); }); };
+  clockFrame_.setSingleShot(true);
+  clockFrame_.setTimerType(Qt::PreciseTimer);
+  connect(&clockFrame_, &QTimer::timeout, this, [this] { DXDraw1->RequestFrame(); });
   DXDraw1->OnInitialize = [this, &platform] { Guard(platform, [this] { DXDraw1Initialize(); }); };
   DXDraw1->OnFinalize = [this, &platform] { Guard(platform, [this] { DXDraw1Finalize(); }); };
   DXDraw1->OnMouseDown = [this, &platform](Qt::MouseButton b, int x, int y) {
     ticks_.Run(platform, [&] { DXDraw1MouseDown(b, x, y); });
+    DXDraw1->RequestFrame();
   };
   DXDraw1->OnMouseUp = [this, &platform](Qt::MouseButton b, int x, int y) {
     ticks_.Run(platform, [&] { DXDraw1MouseUp(b, x, y); });
+    DXDraw1->RequestFrame();
   };
   // Minimised by the window manager ("show desktop", a taskbar, the
   // compositor): the same steps as Esc, so the tray and the window manager
@@ -65,7 +73,10 @@ TTextForm::TTextForm(Forms& forms) : QWidget(nullptr, Qt::Window | Qt::Frameless
   const auto wire = [this, &platform](auto& timer, int interval, void (TTextForm::*handler)()) {
     timer.setInterval(interval);
     connect(&timer, &std::remove_reference_t<decltype(timer)>::timeout, this,
-            [this, &platform, handler] { ticks_.Run(platform, [&] { (this->*handler)(); }); });
+            [this, &platform, handler] {
+              ticks_.Run(platform, [&] { (this->*handler)(); });
+              DXDraw1->RequestFrame();
+            });
   };
   wire(TextTimer, 1000, &TTextForm::TextTimerTimer);
   wire(LampTimer, 143, &TTextForm::LampTick);
@@ -206,6 +217,8 @@ void TTextForm::DXTimer1Timer() {
   // A frame that shows nothing new is neither drawn nor presented: a session
   // runs for an hour, on laptops too.
   const QRegion dirty = shown_ ? Changed(*shown_, now) : QRegion(FramePicture.rect());
+  // The clock's next second is a change of its own.
+  if (!now.clock.isEmpty()) clockFrame_.start(1001 - platform.Now().time().msec());
   if (dirty.isEmpty()) return;
   Compose(FramePicture, now, dirty);
   shown_ = now;

@@ -146,5 +146,6 @@ class TTextForm : public QWidget, public FormLife {
   // Following the beats: the change the lamp tick was set for, and the
   // drift's own next tick, which keeps the rhythm the lamps would have alone.
   std::optional<bool> scheduledLit_;
+  QTimer clockFrame_;  // while the clock shows: a frame at its next second
   qint64 driftDue_ = 0;
 };
