@@ -254,7 +254,9 @@ TEST(Settings, AFileEditedDuringTheRunKeepsTheEdits) {
   every.erase(0, every.find("Osci_X"));
   for (std::size_t at = 0, end; (end = every.find('\n', at)) != std::string::npos; at = end + 1) {
     std::string line = every.substr(at, end - at);
-    if (line.front() != '[') EXPECT_NE(text.find(line + "\r\n"), std::string::npos) << line << " lost:\n" << text;
+    if (line.front() != '[') {
+      EXPECT_NE(text.find(line + "\r\n"), std::string::npos) << line << " lost:\n" << text;
+    }
   }
 }
 

@@ -222,6 +222,7 @@ void TTextForm::DXTimer1Timer() {
   if (dirty.isEmpty()) return;
   Compose(FramePicture, now, dirty);
   shown_ = now;
+  shownText_ = TextRegion();
   DXDraw1->Present(FramePicture, dirty);
 }
 
@@ -264,12 +265,26 @@ QFont TTextForm::ClockFont() const {
   return clockFont.ToQFont();
 }
 
-QRegion TTextForm::Changed(const TextFrameState& before, const TextFrameState& now) const {
+QRegion TTextForm::TextRegion() {
+  const std::vector<QString>& pieces = Pieces();
+  // Glyphs may reach past their advance by about their height.
+  QRegion r;
+  for (size_t j = 0; j < pieces.size(); ++j) {
+    const int w = pieceWidths_[j];
+    const int y = static_cast<int>(RoundHalfEven(static_cast<double>(j) * pieceHeight_ + 307.2));
+    r += QRect((SessionSurface::kWidth - w) / 2, y, w, pieceHeight_).adjusted(-pieceHeight_, -2, pieceHeight_, 2);
+  }
+  return r;
+}
+
+QRegion TTextForm::Changed(const TextFrameState& before, const TextFrameState& now) {
   const QRect all(0, 0, SessionSurface::kWidth, SessionSurface::kHeight);
-  if (before.line != now.line || !(before.font == now.font) || before.background != now.background ||
-      before.psycho != now.psycho || before.mark != now.mark || before.debug != now.debug)
+  if (!(before.font == now.font) || before.background != now.background || before.psycho != now.psycho ||
+      before.mark != now.mark || before.debug != now.debug)
     return all;
   QRegion dirty;
+  // A new line: where the old one was drawn and where the new one goes.
+  if (before.line != now.line) dirty += shownText_ + TextRegion();
   if (before.lamps != now.lamps || before.lampLit != now.lampLit || before.lampPicture != now.lampPicture) {
     for (const QImage* lamp : {&LampOnPic, &LampOffPic}) {
       const int top = (SessionSurface::kHeight - lamp->height()) / 2;
@@ -293,6 +308,16 @@ QRegion TTextForm::Changed(const TextFrameState& before, const TextFrameState& n
 }
 
 void TTextForm::Compose(QImage& into, const TextFrameState& state, const QRegion& clip) {
+  // In bands of 64 rows: Qt's drawing spreads larger fills over helper
+  // threads, whose wake-ups cost more here than the drawing they share.
+  const QRect bounds = clip.boundingRect();
+  for (int top = bounds.top(); top <= bounds.bottom(); top += 64) {
+    const QRegion band = clip & QRect(bounds.left(), top, bounds.width(), 64);
+    if (!band.isEmpty()) ComposeBand(into, state, band);
+  }
+}
+
+void TTextForm::ComposeBand(QImage& into, const TextFrameState& state, const QRegion& clip) {
   QPainter p(&into);
   p.setClipRegion(clip);
   p.fillRect(into.rect(), ColorFromStored(state.background));

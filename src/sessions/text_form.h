@@ -121,7 +121,10 @@ class TTextForm : public QWidget, public FormLife {
 
  private:
   void Compose(QImage& into, const TextFrameState& state, const QRegion& clip);
-  QRegion Changed(const TextFrameState& before, const TextFrameState& now) const;
+  void ComposeBand(QImage& into, const TextFrameState& state, const QRegion& clip);
+  QRegion Changed(const TextFrameState& before, const TextFrameState& now);
+  // Where the current line's pieces are drawn.
+  QRegion TextRegion();
   QFont ClockFont() const;
   void StopEffects();
   LampClock HearPulses(HeardPulse& heard, qint64& atNs) const;
@@ -143,6 +146,7 @@ class TTextForm : public QWidget, public FormLife {
   int lastDigits_ = -1;
   std::array<BackgroundPicture, 5> decoding_;  // the contrast pictures, then the marks
   std::optional<TextFrameState> shown_;  // what the screen shows; none: draw it all
+  QRegion shownText_;                    // where its line is drawn
   // Following the beats: the change the lamp tick was set for, and the
   // drift's own next tick, which keeps the rhythm the lamps would have alone.
   std::optional<bool> scheduledLit_;
