@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <vector>
 
 namespace {
 
@@ -162,15 +163,21 @@ QRegion FrameCache::ComposeChange(int from, int to, QImage& into, const QRegion&
     for (const Slot* slot : {&a, &b})
       if (!slot->bands.empty()) differences.push_back(&slot->bands);
   }
-  QRegion changed = region & whole;
+  // One rectangle a band, in order: the region is made in one step, not by
+  // adding rectangles one by one, which costs more than the copying.
+  std::vector<QRect> rects;
+  rects.reserve(kHeight / kBand);
   for (int band = 0; band < kHeight / kBand; ++band) {
     Span s;
     for (const Bands* d : differences) {
       s.left = std::min(s.left, (*d)[band].left);
       s.right = std::max(s.right, (*d)[band].right);
     }
-    if (s.right >= s.left) changed += QRect(s.left, band * kBand, s.right - s.left + 1, kBand);
+    if (s.right >= s.left) rects.emplace_back(s.left, band * kBand, s.right - s.left + 1, kBand);
   }
+  QRegion changed;
+  changed.setRects(rects.data(), static_cast<int>(rects.size()));
+  if (!region.isEmpty()) changed |= region & whole;
   for (const QRect& r : changed) {
     CopyBase(into, r);
     CopyRuns(b, into, r);

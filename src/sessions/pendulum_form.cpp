@@ -181,6 +181,7 @@ QRegion TPendulumForm::OverlayRegion(QPoint pointer) const {
 }
 
 void TPendulumForm::DrawOverlays(QImage& into, QPoint pointer) {
+  if (OverlayRegion(pointer).isEmpty()) return;  // most frames: no painter at all
   QPainter p(&into);
   const int W = SessionSurface::kWidth, H = SessionSurface::kHeight;
   if (Loading) {

@@ -17,6 +17,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstring>
+#include <vector>
 
 namespace {
 
@@ -243,15 +244,30 @@ void SessionSurface::UpdateView(const QRegion& dirty) {
   }
   // The dirty parts as the view shows them, widened for the smoothing's reach.
   const QRect target = Letterbox(size_, view_->size());
-  QRegion onView;
+  // Scaling keeps the region's rectangles apart and in order, so the region
+  // on the view is made in one step, not rectangle by rectangle; the reach
+  // across rows is added by shifting the whole of it.
   const auto scale = [](int v, int from, int to) { return static_cast<int>(static_cast<long long>(v) * to / from); };
+  std::vector<QRect> rects;
+  rects.reserve(static_cast<size_t>(dirty.rectCount()));
   for (const QRect& r : dirty) {
-    const QPoint from(target.left() + scale(r.left(), size_.width(), target.width()),
-                      target.top() + scale(r.top(), size_.height(), target.height()));
-    const QPoint to(target.left() + scale(r.right() + 1, size_.width(), target.width()),
-                    target.top() + scale(r.bottom() + 1, size_.height(), target.height()));
-    onView += QRect(from, to).adjusted(-2, -2, 2, 2);
+    const int top = target.top() + scale(r.top(), size_.height(), target.height());
+    const int bottom = target.top() + scale(r.bottom() + 1, size_.height(), target.height());
+    const int left = target.left() + scale(r.left(), size_.width(), target.width()) - 2;
+    const int right = target.left() + scale(r.right() + 1, size_.width(), target.width()) + 2;
+    if (bottom <= top) continue;
+    // Widened, neighbours in a row may meet: they become one.
+    if (!rects.empty() && rects.back().top() == top && rects.back().right() + 1 >= left) {
+      rects.back().setRight(std::max(rects.back().right(), right));
+      continue;
+    }
+    rects.emplace_back(QPoint(left, top), QPoint(right, bottom - 1));
   }
+  QRegion onView;
+  onView.setRects(rects.data(), static_cast<int>(rects.size()));
+  onView |= onView.translated(0, 1);
+  onView |= onView.translated(0, 2);
+  onView |= onView.translated(0, -2);
   view_->update(onView);
 }
 
