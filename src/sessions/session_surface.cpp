@@ -49,12 +49,23 @@ void PaintFrame(QPainter& p, QSize view, const QImage& frame, QSize surface, con
     p.drawImage(target, frame);
     return;
   }
-  for (const QRect& r : region & target) {
-    for (int top = r.top(); top <= r.bottom(); top += kStripRows) {
-      p.setClipRect(QRect(r.left(), top, r.width(), std::min(kStripRows, r.bottom() + 1 - top)));
+  // The region's rectangles gathered into strips: each clip is cut against
+  // the whole paint region, so a few strips cost far less than one a rectangle.
+  const auto paint = [&](const QRect& strip) {
+    for (int top = strip.top(); top <= strip.bottom(); top += kStripRows) {
+      p.setClipRect(QRect(strip.left(), top, strip.width(), std::min(kStripRows, strip.bottom() + 1 - top)));
       p.drawImage(target, frame);
     }
+  };
+  QRect strip;
+  for (const QRect& r : region & target) {
+    if (!strip.isEmpty() && r.bottom() - strip.top() >= kStripRows) {
+      paint(strip);
+      strip = QRect();
+    }
+    strip |= r;
   }
+  if (!strip.isEmpty()) paint(strip);
   p.setClipping(false);
 }
 
