@@ -126,23 +126,29 @@ void FrameCache::Compose(int n, QImage& into) const {
                 static_cast<size_t>(r.length) * 4);
 }
 
-void FrameCache::CopyBase(QImage& into, const QRect& r) const {
-  for (int y = r.top(); y <= r.bottom(); ++y)
-    std::memcpy(reinterpret_cast<std::uint32_t*>(into.scanLine(y)) + r.left(),
-                reinterpret_cast<const std::uint32_t*>(base_.constScanLine(y)) + r.left(),
-                static_cast<size_t>(r.width()) * 4);
-}
-
-void FrameCache::CopyRuns(const Slot& slot, QImage& into, const QRect& r) const {
-  // Runs are in row order: only those of the rectangle's rows, cut to its columns.
+void FrameCache::CopyFrame(const Slot& slot, QImage& into, const QRect& r) const {
+  // Row by row: the frame's own runs, and the background only between them,
+  // so no pixel is written twice. Runs are in row order, left to right.
   auto it = std::lower_bound(slot.runs.begin(), slot.runs.end(), r.top(),
                              [](const Run& run, int y) { return run.y < y; });
-  for (; it != slot.runs.end() && it->y <= r.bottom(); ++it) {
-    const int from = std::max<int>(it->x, r.left());
-    const int to = std::min<int>(it->x + it->length, r.right() + 1);
-    if (from >= to) continue;
-    std::memcpy(reinterpret_cast<std::uint32_t*>(into.scanLine(it->y)) + from,
-                slot.pixels.data() + it->offset + (from - it->x), static_cast<size_t>(to - from) * 4);
+  const auto background = [&](int y, int from, int to) {
+    if (from < to)
+      std::memcpy(reinterpret_cast<std::uint32_t*>(into.scanLine(y)) + from,
+                  reinterpret_cast<const std::uint32_t*>(base_.constScanLine(y)) + from,
+                  static_cast<size_t>(to - from) * 4);
+  };
+  for (int y = r.top(); y <= r.bottom(); ++y) {
+    int done = r.left();
+    for (; it != slot.runs.end() && it->y == y; ++it) {
+      const int from = std::max<int>(it->x, done);
+      const int to = std::min<int>(it->x + it->length, r.right() + 1);
+      if (from >= to) continue;
+      background(y, done, from);
+      std::memcpy(reinterpret_cast<std::uint32_t*>(into.scanLine(y)) + from,
+                  slot.pixels.data() + it->offset + (from - it->x), static_cast<size_t>(to - from) * 4);
+      done = to;
+    }
+    background(y, done, r.right() + 1);
   }
 }
 
@@ -179,8 +185,7 @@ QRegion FrameCache::ComposeChange(int from, int to, QImage& into, const QRegion&
   changed.setRects(rects.data(), static_cast<int>(rects.size()));
   if (!region.isEmpty()) changed |= region & whole;
   for (const QRect& r : changed) {
-    CopyBase(into, r);
-    CopyRuns(b, into, r);
+    CopyFrame(b, into, r);
   }
   return changed;
 }

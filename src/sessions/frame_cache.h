@@ -58,8 +58,7 @@ class FrameCache {
     Bands fromLower;  // against the frame one below, once both are held: one swing step
   };
   static Bands Difference(const QImage& a, const QImage& b);
-  void CopyBase(QImage& into, const QRect& r) const;
-  void CopyRuns(const Slot& slot, QImage& into, const QRect& r) const;
+  void CopyFrame(const Slot& slot, QImage& into, const QRect& r) const;
   QImage base_;
   std::vector<Slot> slots_;
 };
