@@ -77,7 +77,7 @@ for _ in $(seq 1 100); do
 done
 e2e_has_window "1280x1024+0+0" || fail "the session never went full screen"
 sleep 2
-QT_QPA_PLATFORM=xcb "$PROBE" "$WATCH_SECONDS" "$work/app" left >"$work/probe.txt" 2>"$work/probe.err" ||
+PULSE_SINK="$PULSE_SINK" QT_QPA_PLATFORM=xcb "$PROBE" "$WATCH_SECONDS" "$work/app" left >"$work/probe.txt" 2>"$work/probe.err" ||
   { cat "$work/probe.txt" "$work/probe.err"; fail "the probe saw no beats or no flashing lamp"; }
 e2e_shot "$SHOTS/phase-session.png"
 region="$(sed -n 's/^region=//p' "$work/probe.txt")"
