@@ -197,6 +197,8 @@ TEST(PhaseCompare, LampOnsBeyondHalfABeatOfAnyBeatArePairedWithNone) {
   EXPECT_EQ(f.paired, beats.size());
   EXPECT_EQ(f.unpairedBeats, 0u);
   EXPECT_NEAR(f.maxMs, 5, 1e-3);
+  // One lamp-on a beat where both were seen, though the lamps outlast the sound.
+  EXPECT_NEAR(f.countRatio, 1, 1e-9);
 }
 
 TEST(PhaseCompare, ALampOnItsOwnTimerSlipsThroughTheBeatAndSaysHowFast) {

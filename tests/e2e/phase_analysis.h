@@ -170,7 +170,16 @@ inline Figures Compare(const std::vector<int64_t>& beatFrames, const std::vector
   f.lampRateHz = double(lampNs.size() - 1) * 1e9 / double(lampNs.back() - lampNs.front());
   f.rateRatio = f.lampRateHz / f.beatRateHz;
 
-  const int64_t from = std::max(beatNs.front(), lampNs.front()), to = std::min(beatNs.back(), lampNs.back());
+  // Both are counted over the time both were seen, widened by half a beat at
+  // each end, so a lamp-on just after the last beat, or one whose beat came
+  // before the recording could count it, does not tip the ratio by one.
+  const auto halfBeatAt = [&](int64_t t) {
+    const size_t i = std::clamp<size_t>(size_t(std::lower_bound(beatNs.begin(), beatNs.end(), t) - beatNs.begin()),
+                                        1, beatNs.size() - 1);
+    return (beatNs[i] - beatNs[i - 1]) / 2;
+  };
+  const int64_t first = std::max(beatNs.front(), lampNs.front()), last = std::min(beatNs.back(), lampNs.back());
+  const int64_t from = first - halfBeatAt(first), to = last + halfBeatAt(last);
   const auto inSpan = [&](const std::vector<int64_t>& v) {
     return std::count_if(v.begin(), v.end(), [&](int64_t t) { return t >= from && t <= to; });
   };
