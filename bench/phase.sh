@@ -71,6 +71,7 @@ report() {
   [ -n "$(get delay_median_ms)" ] || { echo "  no figures"; return; }
   awk -v beats="$(get beats)" -v brate="$(get beat_rate_hz)" -v lamps="$(get lamp_ons)" -v lrate="$(get lamp_rate_hz)" \
       -v ratio="$(get rate_ratio)" -v counts="$(get count_ratio)" -v unpaired="$(get unpaired_beats)" \
+      -v lost="$(get lamp_ons_lost)" \
       -v doubled="$(get doubled_beats)" -v median="$(get delay_median_ms)" -v p90="$(get delay_p90_abs_ms)" \
       -v max="$(get delay_max_abs_ms)" -v spread="$(get delay_spread_p5_p95_ms)" \
       -v whole="$(get delay_spread_min_max_ms)" -v slope="$(get delay_slope_ms_per_min)" \
@@ -79,8 +80,8 @@ report() {
       -v bracket="$(get edge_bracket_median_ms)" 'BEGIN {
     printf "  beats heard %d (%.3f Hz on average; %d gaps between them fit no pulse file); lamp-ons seen %d (%.3f Hz)\n", beats, brate, odd, lamps, lrate
     printf "  lamp-ons per beat over the run: %.4f   (goal 1)\n", counts
-    printf "  lamp rate / beat rate, first to last: %.4f   (goal 1)\n", ratio
-    printf "  beats without a lamp-on %d, with two %d   (goal 0, 0)\n", unpaired, doubled
+    printf "  lamp rate / beat rate, first to last, a lost lamp-on counted as its cycle: %.4f   (goal 1)\n", ratio
+    printf "  lamp-ons lost %d; beats without a lamp-on %d, with two %d   (goal 0, 0, 0)\n", lost, unpaired, doubled
     printf "  delay beat to lamp-on: median %.1f ms   (goal 0 to 16.7)\n", median
     printf "  |delay|: 90th percentile %.1f ms, max %.1f ms\n", p90, max
     printf "  spread of the delay: p5-p95 %.1f ms   (goal <= 16.7); min-max %.1f ms\n", spread, whole

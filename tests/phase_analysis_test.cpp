@@ -153,28 +153,38 @@ TEST(PhaseCompare, LampsHeldToTheirBeatsGiveTheirDelayWithoutSlope) {
     const char* name;
     std::vector<double> periodsMs;
     double delayMs, jitterMs;
+    size_t loseEvery;  // lamp-ons never shown, 0 for none
   };
   std::vector<double> drifting;  // 2 s at each rate from 7.5 to 15 Hz
   for (int n = 15; n <= 30; ++n)
     for (int k = 0; k < n; ++k) drifting.push_back(2000.0 / n);
   const Case cases[] = {
-      {"14.5 Hz, 8 ms late", std::vector<double>(435, 2000.0 / 29), 8, 3},
-      {"14.5 Hz, 4 ms early", std::vector<double>(435, 2000.0 / 29), -4, 1},
-      {"1.5 Hz, 12 ms late", std::vector<double>(45, 2000.0 / 3), 12, 5},
-      {"drifting rate, 10 ms late", drifting, 10, 4},
+      {"14.5 Hz, 8 ms late", std::vector<double>(435, 2000.0 / 29), 8, 3, 0},
+      {"14.5 Hz, 4 ms early", std::vector<double>(435, 2000.0 / 29), -4, 1, 0},
+      {"1.5 Hz, 12 ms late", std::vector<double>(45, 2000.0 / 3), 12, 5, 0},
+      {"drifting rate, 10 ms late", drifting, 10, 4, 0},
+      {"14.5 Hz, every 60th lamp-on lost", std::vector<double>(435, 2000.0 / 29), 6, 2, 60},
+      {"drifting rate, every 40th lamp-on lost", drifting, 6, 2, 40},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     const std::vector<int64_t> beats = BeatsAt(c.periodsMs);
     std::vector<int64_t> lamps;
-    for (size_t i = 0; i < beats.size(); ++i)
+    size_t lost = 0;
+    for (size_t i = 0; i < beats.size(); ++i) {
+      if (c.loseEvery && i % c.loseEvery == c.loseEvery / 2) {
+        ++lost;
+        continue;
+      }
       lamps.push_back(beats[i] + int64_t((c.delayMs + c.jitterMs * std::sin(double(i) * 1.7)) * 1e6));
+    }
     const phase::Figures f = phase::Compare(FramesOf(beats), beats, lamps);
-    EXPECT_EQ(f.paired, beats.size());
-    EXPECT_EQ(f.unpairedBeats, 0u);
+    EXPECT_EQ(f.paired, beats.size() - lost);
+    EXPECT_EQ(f.unpairedBeats, lost);
+    EXPECT_EQ(f.lostLampOns, lost);
     EXPECT_EQ(f.doubledBeats, 0u);
     EXPECT_EQ(f.wraps, 0u);
-    EXPECT_NEAR(f.countRatio, 1, 1e-9);
+    EXPECT_NEAR(f.countRatio, 1 - double(lost) / double(beats.size()), 1e-9);
     EXPECT_NEAR(f.rateRatio, 1, 0.002);
     EXPECT_NEAR(f.medianMs, c.delayMs, c.jitterMs * 0.2);
     EXPECT_LE(f.p95Ms - f.p5Ms, 2 * c.jitterMs);
@@ -209,6 +219,7 @@ TEST(PhaseCompare, ALampOnItsOwnTimerSlipsThroughTheBeatAndSaysHowFast) {
   const phase::Figures f = phase::Compare(FramesOf(beats), beats, lamps);
   EXPECT_NEAR(f.beatRateHz, 14.5, 0.001);
   EXPECT_NEAR(f.lampRateHz, 1000.0 / 68, 0.001);
+  EXPECT_EQ(f.lostLampOns, 0u);
   EXPECT_NEAR(f.rateRatio, 2000.0 / 29 / 68, 0.001);
   EXPECT_GT(f.countRatio, 1.01);
   // Each lamp-on comes 0.97 ms earlier against its beat: 843 ms a minute.

@@ -146,6 +146,7 @@ inline Edges LampOns(const std::vector<Grab>& grabs) {
 
 struct Figures {
   size_t beats = 0, lampOns = 0, paired = 0, unpairedBeats = 0, doubledBeats = 0, wraps = 0;
+  size_t lostLampOns = 0;  // gaps in the lamps' own rhythm
   double beatRateHz = 0, lampRateHz = 0, rateRatio = 0, countRatio = 0;
   double medianMs = 0, p90AbsMs = 0, maxAbsMs = 0, p5Ms = 0, p95Ms = 0, minMs = 0, maxMs = 0;
   double slopeMsPerMin = 0;
@@ -153,6 +154,9 @@ struct Figures {
   std::vector<double> byTenthMs;  // median delay in each tenth of the run (NaN where none)
 };
 
+// The lamps' rate counts the cycles between the first and the last lamp-on,
+// lost ones included (`lostLampOns`); `countRatio` is the plain count of
+// lamp-ons per beat over the time both were seen.
 // Pairs each lamp-on with the beat nearest it, if within half the local beat
 // period (the interval after the beat for a late lamp, before it for an early
 // one), and gives the delay's figures. The slope is taken over the delays
@@ -167,7 +171,20 @@ inline Figures Compare(const std::vector<int64_t>& beatFrames, const std::vector
   f.lampOns = lampNs.size();
   if (beatNs.size() < 2 || lampNs.size() < 2) return f;
   f.beatRateHz = double(beatFrames.size() - 1) * kRate / double(beatFrames.back() - beatFrames.front());
-  f.lampRateHz = double(lampNs.size() - 1) * 1e9 / double(lampNs.back() - lampNs.front());
+  // A lost lamp-on leaves a gap of two of the lamps' intervals. Counted as
+  // the cycles it spans, the rate is the lamps' rhythm, and losses are told
+  // apart from a lamp that runs slow.
+  std::vector<double> gaps;
+  for (size_t i = 1; i < lampNs.size(); ++i) gaps.push_back(double(lampNs[i] - lampNs[i - 1]));
+  double cycles = 0;
+  for (size_t i = 0; i < gaps.size(); ++i) {
+    const size_t lo = i < 8 ? 0 : i - 8, hi = std::min(gaps.size(), i + 9);
+    const double usual = Percentile(std::vector<double>(gaps.begin() + long(lo), gaps.begin() + long(hi)), 0.5);
+    const double c = std::max(1.0, std::round(gaps[i] / usual));
+    cycles += c;
+    f.lostLampOns += size_t(c) - 1;
+  }
+  f.lampRateHz = cycles * 1e9 / double(lampNs.back() - lampNs.front());
   f.rateRatio = f.lampRateHz / f.beatRateHz;
 
   // Both are counted over the time both were seen, widened by half a beat at

@@ -23,15 +23,16 @@ fail() { echo "FAIL: $*" >&2; e2e_shot "$SHOTS/phase-failed.png" 2>/dev/null || 
 # about 20 ms on a machine busy building; the bound leaves 15 ms more. A lamp
 # on its own timer slips through the whole beat period (69 ms): about 62 ms.
 # Under the sanitizers every frame costs several times more, so the spread may
-# be wider and a lamp-on may now and then be lost, which the rate counts; the
-# bounds there still fail a lamp that slips. A lamp 0.5 % off the beat slips
-# by 300 ms a minute; one on the beat does not slip at all.
+# be wider and more lamp-ons may be lost to a late frame; the bounds there
+# still fail a lamp that slips. The lamps' rate counts a lost lamp-on as the
+# cycle it was, so a lamp that slips is told from one that misses a flash:
+# 0.5 % off the beat slips by 300 ms a minute, a lamp on the beat not at all.
 if [ "$BUILD" = sanitized ]; then
-  MAX_SPREAD=45 MAX_RATE_ERROR=0.01
+  MAX_SPREAD=45 MAX_LOST=0.05
 else
-  MAX_SPREAD=35 MAX_RATE_ERROR=0.005
+  MAX_SPREAD=35 MAX_LOST=0.02
 fi
-MAX_SLOPE=60
+MAX_RATE_ERROR=0.005 MAX_SLOPE=60
 
 work="$(mktemp -d)"
 cleanup() {
@@ -94,6 +95,7 @@ check() {  # check <what is wrong> <awk condition on v> <v>
 }
 check "too few beats heard" "v >= 0.9 * $WATCH_SECONDS * 14.5" "$(get beats)"
 check "too few lamp-ons paired with a beat" "v >= 0.9 * $(get beats)" "$(get paired)"
+check "too many lamp-ons lost" "v <= $MAX_LOST * $(get beats)" "$(get lamp_ons_lost)"
 check "the lamps do not flash at the beats' rate (lamp/beat)" \
   "v >= 1 - $MAX_RATE_ERROR && v <= 1 + $MAX_RATE_ERROR" "$(get rate_ratio)"
 check "the lamps slip against the beats (ms a minute)" "v >= -$MAX_SLOPE && v <= $MAX_SLOPE" \

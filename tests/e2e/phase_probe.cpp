@@ -248,6 +248,7 @@ int main(int argc, char** argv) {
   Print("beat_intervals_odd", odd);
   Print("lamp_ons", f.lampOns);
   Print("lamp_rate_hz", f.lampRateHz);
+  Print("lamp_ons_lost", f.lostLampOns);
   Print("rate_ratio", f.rateRatio);
   Print("count_ratio", f.countRatio);
   Print("paired", f.paired);
