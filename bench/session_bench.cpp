@@ -15,7 +15,6 @@
 
 #include <algorithm>
 #include <atomic>
-#include <mutex>
 #include <thread>
 #include <chrono>
 #include <cmath>
@@ -31,7 +30,6 @@
 #include "app/forms.h"
 #include "app/logo_form.h"
 #include "mainpanel/gen_block_form.h"
-#include "panels/freq_eq_form.h"
 #include "panels/puls_form.h"
 #include "sessions/pendulum_form.h"
 #include "sessions/text_form.h"
@@ -457,117 +455,6 @@ void ClickLatency(int times) {
               Percentile(delays, 0.5), delays.size(), delays.empty() ? 0.0 : *std::max_element(delays.begin(), delays.end()));
 }
 
-// Lamps against beats on a real sound server: the sink's monitor is recorded
-// and each beat onset dated as in clicklatency; each lamp-on is dated when its
-// frame reached the screen. Manual mode at `number` (Frequency, 1..30), or the
-// automatic drift with 0.
-void Phase(int seconds, int number) {
-  Program program;
-  if (program.forms.ctx.sound.DriverName() != QLatin1String("pulseaudio")) {
-    std::printf("phase: needs a sound server (driver %s)\n", qPrintable(program.forms.ctx.sound.DriverName()));
-    return;
-  }
-  const pa_sample_spec spec{PA_SAMPLE_FLOAT32LE, 44100, 2};
-  pa_buffer_attr attr{};
-  attr.maxlength = static_cast<uint32_t>(-1);
-  attr.fragsize = 256 * 8;
-  int error = 0;
-  const QByteArray sink = qgetenv("PULSE_SINK").isEmpty() ? QByteArray() : qgetenv("PULSE_SINK") + ".monitor";
-  pa_simple* rec = pa_simple_new(nullptr, "orvanta bench", PA_STREAM_RECORD, sink.isEmpty() ? nullptr : sink.constData(),
-                                 "monitor", &spec, nullptr, &attr, &error);
-  if (!rec) {
-    std::printf("phase: cannot record the monitor: %s\n", pa_strerror(error));
-    return;
-  }
-  std::atomic<bool> stop{false};
-  std::vector<qint64> beats;
-  std::mutex beatsLock;
-  std::thread recorder([&] {
-    std::vector<float> chunk(256 * 2);
-    long quiet = 1000;
-    while (!stop) {
-      if (pa_simple_read(rec, chunk.data(), chunk.size() * sizeof(float), &error) < 0) break;
-      const qint64 readAt = NowNs();
-      const qint64 latency = static_cast<qint64>(pa_simple_get_latency(rec, &error)) * 1000;
-      for (int i = 0; i < 256; ++i) {
-        if (std::abs(chunk[static_cast<size_t>(i) * 2]) > 0.02f) {
-          if (quiet > 200) {
-            std::lock_guard<std::mutex> lock(beatsLock);
-            beats.push_back(readAt - latency - static_cast<qint64>(256 - i) * 1000000000LL / 44100);
-          }
-          quiet = 0;
-        } else {
-          ++quiet;
-        }
-      }
-    }
-  });
-  TGenBlockForm& gen = *program.forms.GenBlockForm;
-  program.forms.PulsForm->SelectPulseType(1);
-  if (number > 0) {
-    gen.radio2Click();
-    program.forms.FreqEqForm->Frequency = number;
-  } else {
-    gen.radio1Click();
-  }
-  gen.check[1]->Tag = 1;
-  gen.check[2]->Tag = 1;
-  // As a user starts one: the welcome music over, the output at rest.
-  for (int w = 0; w < 600 && !program.forms.ctx.sound.Output().Resting(); ++w) RunFor(100);
-  program.Start(std::max(1, seconds / 60));
-  TTextForm& t = *program.forms.TextForm;
-  SessionSurface& s = *t.DXDraw1;
-  std::vector<qint64> lampOns;
-  bool composedLit = t.LampLit, shownLit = t.LampLit;
-  auto frame = s.OnTimer;
-  s.OnTimer = [&] {
-    frame();
-    composedLit = t.LampLit;
-  };
-  s.OnShown = [&](qint64 ns) {
-    if (composedLit && !shownLit) lampOns.push_back(ns);
-    shownLit = composedLit;
-  };
-  RunFor(seconds * 1000);
-  s.OnShown = nullptr;
-  t.DXDraw1->Finalize();
-  RunFor(500);
-  stop = true;
-  recorder.join();
-  pa_simple_free(rec);
-  // Each lamp-on against the beat nearest it; the first 2 s settle.
-  std::vector<double> delays;
-  const qint64 from = lampOns.empty() ? 0 : lampOns.front() + 2000000000LL;
-  for (qint64 on : lampOns) {
-    if (on < from || beats.empty()) continue;
-    const auto after = std::lower_bound(beats.begin(), beats.end(), on);
-    qint64 best = after != beats.end() ? *after : beats.back();
-    if (after != beats.begin() && std::llabs(on - *(after - 1)) < std::llabs(on - best)) best = *(after - 1);
-    delays.push_back((on - best) / 1e6);
-  }
-  if (const char* dump = std::getenv("ORV_BENCH_DUMP")) {
-    std::ofstream out(dump);
-    for (qint64 b : beats) out << "beat " << b / 1000 << "\n";
-    for (qint64 l : lampOns) out << "lamp " << l / 1000 << "\n";
-  }
-  // Rates over the judged span: whole beat and lamp-on counts against time.
-  const auto rate = [&](const std::vector<qint64>& v) {
-    const auto a = std::lower_bound(v.begin(), v.end(), from);
-    const auto b = std::lower_bound(v.begin(), v.end(), beats.empty() ? 0 : beats.back() + 1);
-    return b - a < 2 ? 0.0 : (b - a - 1) / ((*(b - 1) - *a) / 1e9);
-  };
-  std::vector<double> sizes;
-  for (double d : delays) sizes.push_back(std::abs(d));
-  std::printf("phase at %s: %zu beats at %.3f Hz, %zu lamp-ons at %.3f Hz (goal: the same rate)\n",
-              number > 0 ? qPrintable(QString::number(number / 2.0) + " Hz") : "the automatic drift", beats.size(),
-              rate(beats), lampOns.size(), rate(lampOns));
-  std::printf("  beat to lamp-on ms: median %.1f  p90 %.1f  max %.1f  (goal: median within 16.7)\n",
-              Percentile(delays, 0.5), Percentile(delays, 0.9), sizes.empty() ? 0.0 : *std::max_element(sizes.begin(), sizes.end()));
-  std::printf("  spread ms: p5..p95 %.1f  min..max %.1f  (goal: within 16.7)\n",
-              Percentile(delays, 0.95) - Percentile(delays, 0.05),
-              delays.empty() ? 0.0 : *std::max_element(delays.begin(), delays.end()) - *std::min_element(delays.begin(), delays.end()));
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -580,7 +467,6 @@ int main(int argc, char** argv) {
   if (what == "pendulum") Pendulum();
   if (what == "pendulumcpu") PendulumCpu(seconds);
   if (what == "clicklatency") ClickLatency(seconds);
-  if (what == "phase") Phase(seconds, argc > 3 ? std::atoi(argv[3]) : 29);
   if (what == "pulse") {
     Pulse(seconds, true);
     if (qEnvironmentVariableIsEmpty("ORV_BENCH_RAW")) Pulse(seconds, false);
