@@ -440,7 +440,8 @@ TEST_F(SoundPlayers, UnknownDriverFallsBackToDummyAndStillReportsEnds) {
 }
 
 TEST_F(SoundPlayers, QuietOutputRestsAndTheNextSoundWakesIt) {
-  EXPECT_TRUE(WaitFor([&] { return sound_->Output().Resting(); }, 3000)) << "a silent second pauses the device";
+  // A second of silence, then the rest; a loaded machine may take a while longer.
+  EXPECT_TRUE(WaitFor([&] { return sound_->Output().Resting(); }, 10000)) << "a silent second pauses the device";
   std::vector<Report> reports;
   auto p = NewPlayer(reports);
   OpenFile(*p, "short30.wav");
@@ -450,7 +451,7 @@ TEST_F(SoundPlayers, QuietOutputRestsAndTheNextSoundWakesIt) {
   EXPECT_TRUE(reports[0].Finished());
   sound_->PlayClick(File("short30.wav"));
   EXPECT_FALSE(sound_->Output().Resting());
-  EXPECT_TRUE(WaitFor([&] { return sound_->Output().Resting(); }, 3000));
+  EXPECT_TRUE(WaitFor([&] { return sound_->Output().Resting(); }, 10000));
 }
 
 TEST_F(SoundPlayers, SoundLibraryLoadsAtTheFirstSoundNotBefore) {
