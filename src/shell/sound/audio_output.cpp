@@ -320,12 +320,6 @@ int AudioOutput::AheadMs(int voice) {
   return bufferFrames_ * 1000 / kRate;
 }
 
-std::int64_t AudioOutput::UnheardFrames(int voice) {
-  EnsureOpen();
-  if (pulse_) return pulse_->Unheard(voice);
-  return bufferFrames_;
-}
-
 std::optional<AudioOutput::Heard> AudioOutput::HeardNow(int voice) {
   EnsureOpen();
   Heard heard;

@@ -98,11 +98,9 @@ class AudioOutput {
   // Whether the output sleeps because nothing has played for a while: no
   // server stream open, or the SDL device paused.
   bool Resting() const;
-  // Frames of `voice` mixed but not yet heard: what the server reports for its
-  // stream, or the device buffer where nothing reports it.
-  std::int64_t UnheardFrames(int voice);
-  // Where the listener is in `voice` now, dated on the steady clock (ns); none
-  // while the output cannot tell yet (a server stream still connecting).
+  // Where the listener is in `voice` now, dated on the steady clock (ns): the
+  // server's report for its stream, or the device buffer where nothing reports
+  // it; none while the output cannot tell yet (a server stream connecting).
   struct Heard : Mixer::Heard {
     bool playing = false;
     std::int64_t atNs = 0;

@@ -23,7 +23,7 @@
   X(pa_context_get_state) X(pa_context_set_state_callback) X(pa_stream_new) X(pa_stream_unref)            \
   X(pa_stream_connect_playback) X(pa_stream_disconnect) X(pa_stream_get_state)                            \
   X(pa_stream_set_write_callback) X(pa_stream_begin_write) X(pa_stream_cancel_write) X(pa_stream_write)    \
-  X(pa_stream_writable_size) X(pa_stream_flush) X(pa_stream_get_latency) X(pa_operation_unref)            \
+  X(pa_stream_writable_size) X(pa_stream_flush) X(pa_operation_unref)                                     \
   X(pa_usec_to_bytes) X(pa_stream_get_timing_info)
 
 ORV_SHARED_LIBRARY(PulseApi, Pulse, "libpulse.so.0", ORV_PULSE_FUNCTIONS)
@@ -224,11 +224,6 @@ void PulseOutput::SeekBack(int voice, std::int64_t frames) {
   Impl::Lock lock(*impl_);
   Impl::Slot& slot = impl_->slots[voice];
   if (slot.stream) slot.seekBack += std::min(frames, slot.written);
-}
-
-std::int64_t PulseOutput::Unheard(int voice) const {
-  Impl::Lock lock(*impl_);
-  return impl_->UnheardLocked(impl_->slots[voice]);
 }
 
 bool PulseOutput::UnheardTimed(int voice, const std::function<void(std::int64_t)>& atOnce) const {

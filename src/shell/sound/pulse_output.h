@@ -37,11 +37,10 @@ class PulseOutput {
   std::int64_t Flush(int voice);
   // The next write goes `frames` back over what was queued last, replacing it.
   void SeekBack(int voice, std::int64_t frames);
-  // Frames written to the stream but not yet heard, now (0 when closed).
-  std::int64_t Unheard(int voice) const;
-  // The same as the server's clock tells it, handed to `atOnce` under the
-  // stream's lock, so nothing is written in between. False, without a call,
-  // while the stream connects or before the server's first timing report.
+  // Frames written to the stream but not yet heard, as the server's clock
+  // tells it, handed to `atOnce` under the stream's lock, so nothing is written
+  // in between. False, without a call, while the stream connects or before the
+  // server's first timing report.
   bool UnheardTimed(int voice, const std::function<void(std::int64_t)>& atOnce) const;
 
   // False once the connection to the server is lost.
