@@ -261,6 +261,30 @@ TEST_F(SessionTest, LampTicksFollowTheHeardBeatsWhileTheDriftKeepsItsOwnSchedule
   EXPECT_NEAR(text.SessionFrequency, hz + 4 * 452.5 / L, 1e-12);
 }
 
+TEST_F(SessionTest, FramesComeWhenSomethingMayHaveChangedNotOnAPollingTimer) {
+  UseText("one\ntwo\n");
+  Start();
+  for (QTimer* t : {&text.TextTimer, &text.MarkTimer, &text.PsychoTimer, &text.Time}) t->stop();
+  text.LampTimer.stop();
+  QTest::qWait(100);  // the first frame, drawn as the session shows
+  int frames = 0;
+  const auto frame = text.DXDraw1->OnTimer;
+  text.DXDraw1->OnTimer = [&] {
+    ++frames;
+    frame();
+  };
+  QTest::qWait(300);
+  EXPECT_EQ(frames, 0) << "nothing changed: no frame runs";
+  text.DXDraw1->ViewPointerMoved();
+  text.DXDraw1->ViewPointerMoved();
+  QTest::qWait(100);
+  EXPECT_EQ(frames, 1) << "the pointer moved: one frame, however many moves";
+  text.DXDraw1->RequestFrame();
+  QTest::qWait(50);
+  EXPECT_EQ(frames, 2);
+  text.DXDraw1->OnTimer = frame;
+}
+
 TEST_F(SessionTest, MarksAndPicturesComeAndGo) {
   UseText("x\n");
   Start();
