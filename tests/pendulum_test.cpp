@@ -327,6 +327,7 @@ TEST_F(PendulumTest, MinimisedPhaseStandsStillAndResumesWhereItWas) {
 
   // Brought back by the window manager, as from a taskbar: the tray's resume.
   pendulum.showMinimized();
+  QTest::qWait(400);  // a minimise that lasts: the user's
   pendulum.showFullScreen();
   ASSERT_TRUE(QTest::qWaitFor([&] { return !pendulum.Minimised; }, 1000));
   EXPECT_EQ(platform.restored, 1);
@@ -346,7 +347,7 @@ TEST_F(PendulumTest, MinimisedByTheWindowManagerAsByEsc) {
   TGipnForm& gipn = *f.GipnForm;
   gipn.Mp1.SetFileName(QStringLiteral("playing"));
   pendulum.showMinimized();
-  EXPECT_TRUE(pendulum.Minimised);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return pendulum.Minimised; }, 1000));
   EXPECT_FALSE(pendulum.Timer1.isActive()) << "the phase counted on unseen";
   EXPECT_FALSE(pendulum.DXDraw1->TimerEnabled());
   EXPECT_EQ(platform.minimized, 1) << "the other windows stayed on screen";
@@ -366,7 +367,7 @@ TEST_F(PendulumTest, MinimisedByTheWindowManagerAsByEsc) {
   gen.button5Click();
   ASSERT_TRUE(text.Time.isActive());
   text.showMinimized();
-  EXPECT_TRUE(text.Minimised);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return text.Minimised; }, 1000));
   for (const QTimer* t : {&text.Time, &text.TextTimer, &text.MarkTimer, &text.PsychoTimer})
     EXPECT_FALSE(t->isActive()) << "a timer ran on unseen";
   EXPECT_FALSE(text.LampTimer.isActive());
@@ -375,6 +376,38 @@ TEST_F(PendulumTest, MinimisedByTheWindowManagerAsByEsc) {
   EXPECT_FALSE(text.Minimised);
   EXPECT_TRUE(text.Time.isActive());
   EXPECT_TRUE(text.DXDraw1->TimerEnabled());
+  text.DXDraw1MouseDown(Qt::LeftButton, 920, 20);  // stop
+}
+
+// Qt learns the window's state from the window manager's properties, late:
+// just after a restore it can report the minimise before it as new, then the
+// restore again. The session must neither pause nor stay paused for that.
+TEST_F(PendulumTest, AMinimiseReportedAndTakenBackAtOnceLeavesTheSessionRunning) {
+  gen.radio[9]->Tag = 1;
+  gen.button5Click();
+  ASSERT_TRUE(text.Time.isActive());
+  const int minimized = platform.minimized, restored = platform.restored;
+  for (int i = 0; i < 3; ++i) {
+    text.overrideWindowState(Qt::WindowMinimized | Qt::WindowFullScreen);
+    text.overrideWindowState(Qt::WindowFullScreen);
+    QTest::qWait(100);
+  }
+  QTest::qWait(400);
+  EXPECT_FALSE(text.Minimised);
+  EXPECT_EQ(platform.minimized, minimized) << "the other windows were minimised";
+  EXPECT_EQ(platform.restored, restored);
+  EXPECT_TRUE(text.Time.isActive());
+  EXPECT_TRUE(text.TextTimer.isActive());
+  EXPECT_TRUE(text.DXDraw1->TimerEnabled());
+  int frames = 0;
+  const auto frame = text.DXDraw1->OnTimer;
+  text.DXDraw1->OnTimer = [&] {
+    ++frames;
+    frame();
+  };
+  text.DXDraw1->RequestFrame();
+  EXPECT_TRUE(QTest::qWaitFor([&] { return frames > 0; }, 1000)) << "frames stopped";
+  text.DXDraw1->OnTimer = frame;
   text.DXDraw1MouseDown(Qt::LeftButton, 920, 20);  // stop
 }
 
@@ -427,6 +460,7 @@ TEST_F(PendulumTest, TrayResumesAMinimisedTextSessionAsTheOptionsAllow) {
   text.DXDraw1MouseDown(Qt::LeftButton, 830, 10);
   EXPECT_FALSE(text.DXDraw1->TimerEnabled()) << "no frames while minimised";
   text.showMinimized();
+  QTest::qWait(400);  // a minimise that lasts: the user's
   text.showFullScreen();
   ASSERT_TRUE(QTest::qWaitFor([&] { return !text.Minimised; }, 1000));
   EXPECT_TRUE(text.Time.isActive());

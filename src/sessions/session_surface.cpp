@@ -12,7 +12,6 @@
 #include <QPainter>
 #include <QScreen>
 #include <QVBoxLayout>
-#include <QWindowStateChangeEvent>
 
 #include <algorithm>
 #include <chrono>
@@ -150,10 +149,14 @@ SessionSurface::SessionSurface(QWidget* window) : QObject(window), window_(windo
   connect(&pointerFrame_, &QTimer::timeout, this, [this] { RequestFrame(); });
   clock_.start();
   window->installEventFilter(this);
-  restoreCheck_.setSingleShot(true);
-  restoreCheck_.setInterval(250);
-  connect(&restoreCheck_, &QTimer::timeout, this, [this] {
-    if (!window_->isMinimized() && OnRestored) OnRestored();
+  stateSettled_.setSingleShot(true);
+  stateSettled_.setInterval(250);
+  connect(&stateSettled_, &QTimer::timeout, this, [this] {
+    const bool minimised = window_->isMinimized();
+    if (minimised == settledMinimised_) return;
+    settledMinimised_ = minimised;
+    const auto& handler = minimised ? OnMinimised : OnRestored;
+    if (handler) handler();
   });
   if (const QScreen* screen = QGuiApplication::primaryScreen(); screen && screen->refreshRate() > 1)
     refreshMs_ = std::max(1, static_cast<int>(1000.0 / screen->refreshRate()));
@@ -177,19 +180,15 @@ bool SessionSurface::CanDraw() const { return initialized_ && !window_->isMinimi
 
 bool SessionSurface::eventFilter(QObject* watched, QEvent* event) {
   if (watched == window_ && event->type() == QEvent::WindowStateChange) {
-    const auto* change = static_cast<QWindowStateChangeEvent*>(event);
-    const bool was = change->oldState() & Qt::WindowMinimized;
-    if (window_->isMinimized()) {
+    if (window_->isMinimized())
       timer_.stop();  // nothing is stepped or composed unseen
-      restoreCheck_.stop();
-      if (!was && OnMinimised) OnMinimised();
-    } else if (was) {
+    else
       Schedule();
-      // Qt reads the state back from the window manager's properties, and may
-      // see a minimise it asked for as not yet done: only a state that lasts
-      // is the user's restore.
-      restoreCheck_.start();
-    }
+    // Qt reads the state back from the window manager's properties, late and
+    // out of order: just after a restore it can report the minimise before it
+    // as new, and the event's old state need not be the state reported last.
+    // Only a state that lasts is the user's minimise or restore.
+    stateSettled_.start();
   }
   return QObject::eventFilter(watched, event);
 }

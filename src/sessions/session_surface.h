@@ -89,8 +89,8 @@ class SessionSurface : public QObject {
   // Called with the steady clock (ns) each time a presented frame reached the screen.
   std::function<void(qint64)> OnShown;
 
-  // Called when the window has just been minimised, by the program or by the
-  // window manager.
+  // Called when the window has been minimised, by the program or by the
+  // window manager, and stays so for a moment.
   std::function<void()> OnMinimised;
   // Called when the window has come back from minimised and stays so.
   std::function<void()> OnRestored;
@@ -119,7 +119,8 @@ class SessionSurface : public QObject {
   qint64 presents_ = 0;
 
   QTimer timer_;
-  QTimer restoreCheck_;
+  QTimer stateSettled_;
+  bool settledMinimised_ = false;  // the state last reported to OnMinimised / OnRestored
   QElapsedTimer clock_;
   int interval_ = 20;
   bool enabled_ = false;
