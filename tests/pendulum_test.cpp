@@ -309,7 +309,9 @@ TEST_F(PendulumTest, TrayResumesWhatWasMinimised) {
 
 TEST_F(PendulumTest, MinimisedPhaseStandsStillAndResumesWhereItWas) {
   StartPendulum();
-  QTest::qWait(150);
+  // Past the moment the start's window state settles: the fake platform's
+  // minimise leaves the window on screen, which would read as a restore.
+  QTest::qWait(400);
   // A double click on a running phase leaves it, and its recording, alone.
   TGipnForm& gipn = *f.GipnForm;
   gipn.Mp1.SetFileName(QStringLiteral("playing"));
@@ -327,7 +329,6 @@ TEST_F(PendulumTest, MinimisedPhaseStandsStillAndResumesWhereItWas) {
 
   // Brought back by the window manager, as from a taskbar: the tray's resume.
   pendulum.showMinimized();
-  QTest::qWait(400);  // a minimise that lasts: the user's
   pendulum.showFullScreen();
   ASSERT_TRUE(QTest::qWaitFor([&] { return !pendulum.Minimised; }, 1000));
   EXPECT_EQ(platform.restored, 1);
@@ -460,7 +461,6 @@ TEST_F(PendulumTest, TrayResumesAMinimisedTextSessionAsTheOptionsAllow) {
   text.DXDraw1MouseDown(Qt::LeftButton, 830, 10);
   EXPECT_FALSE(text.DXDraw1->TimerEnabled()) << "no frames while minimised";
   text.showMinimized();
-  QTest::qWait(400);  // a minimise that lasts: the user's
   text.showFullScreen();
   ASSERT_TRUE(QTest::qWaitFor([&] { return !text.Minimised; }, 1000));
   EXPECT_TRUE(text.Time.isActive());

@@ -152,10 +152,7 @@ SessionSurface::SessionSurface(QWidget* window) : QObject(window), window_(windo
   stateSettled_.setSingleShot(true);
   stateSettled_.setInterval(250);
   connect(&stateSettled_, &QTimer::timeout, this, [this] {
-    const bool minimised = window_->isMinimized();
-    if (minimised == settledMinimised_) return;
-    settledMinimised_ = minimised;
-    const auto& handler = minimised ? OnMinimised : OnRestored;
+    const auto& handler = window_->isMinimized() ? OnMinimised : OnRestored;
     if (handler) handler();
   });
   if (const QScreen* screen = QGuiApplication::primaryScreen(); screen && screen->refreshRate() > 1)
@@ -187,7 +184,8 @@ bool SessionSurface::eventFilter(QObject* watched, QEvent* event) {
     // Qt reads the state back from the window manager's properties, late and
     // out of order: just after a restore it can report the minimise before it
     // as new, and the event's old state need not be the state reported last.
-    // Only a state that lasts is the user's minimise or restore.
+    // Only a state that lasts is the user's minimise or restore, told after
+    // every change, also one that ends where it began.
     stateSettled_.start();
   }
   return QObject::eventFilter(watched, event);

@@ -89,10 +89,10 @@ class SessionSurface : public QObject {
   // Called with the steady clock (ns) each time a presented frame reached the screen.
   std::function<void(qint64)> OnShown;
 
-  // Called when the window has been minimised, by the program or by the
-  // window manager, and stays so for a moment.
+  // Once the window's state has lasted a moment after any change: minimised
+  // (by the program or by the window manager), or on screen. Either may come
+  // again for a state already told.
   std::function<void()> OnMinimised;
-  // Called when the window has come back from minimised and stays so.
   std::function<void()> OnRestored;
 
   // Forwarded by the view.
@@ -120,7 +120,6 @@ class SessionSurface : public QObject {
 
   QTimer timer_;
   QTimer stateSettled_;
-  bool settledMinimised_ = false;  // the state last reported to OnMinimised / OnRestored
   QElapsedTimer clock_;
   int interval_ = 20;
   bool enabled_ = false;
