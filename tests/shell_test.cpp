@@ -464,6 +464,28 @@ TEST(Pointer, OverOurWindowsItsEventsTellWhereItIsElsewhereTheDisplayIsAsked) {
   EXPECT_NE(QCursor::pos(), display);  // the warp above reached the display too
 }
 
+// The window manager's report of a minimise can come after the restore that
+// undid it; the program's own later minimise stands.
+TEST(MinimiseAndRestore, ALateReportOfTheMinimiseIsUndoneButTheProgramsNextMinimiseStands) {
+  QtPlatform platform;
+  QWidget panel;
+  panel.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&panel));
+  platform.MinimizeApp();
+  ASSERT_TRUE(panel.isMinimized());
+  platform.RestoreApp();
+  EXPECT_FALSE(panel.isMinimized());
+  panel.overrideWindowState(Qt::WindowMinimized);
+  EXPECT_TRUE(QTest::qWaitFor([&] { return !panel.isMinimized(); }, 2000));
+  EXPECT_TRUE(panel.isVisible());
+
+  platform.MinimizeApp();
+  platform.RestoreApp();
+  platform.MinimizeApp();
+  QTest::qWait(800);
+  EXPECT_TRUE(panel.isMinimized());
+}
+
 TEST(PowerOff, DryRunAppendsALineAndNeverReachesTheSystem) {
   QTemporaryDir dir;
   const QString file = dir.filePath(QStringLiteral("poweroff.log"));

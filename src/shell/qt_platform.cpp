@@ -16,9 +16,11 @@
 #include <QDBusReply>
 #include <QDesktopServices>
 #include <QMessageBox>
+#include <QPointer>
 #include <QProcess>
 #include <QScreen>
 #include <QThread>
+#include <QTimer>
 #include <QUrl>
 #include <QWidget>
 
@@ -147,20 +149,44 @@ void QtPlatform::StartProgram(const QString& path) {
 }
 
 void QtPlatform::MinimizeApp() {
+  ++minimises_;
   for (QWidget* w : QApplication::topLevelWidgets())
     if (w->isVisible()) w->showMinimized();
 }
 
+namespace {
+
+// A compositing window manager (GNOME's) keeps a minimised window mapped, so a
+// request to map it again, which is how the normal state is asked for, never
+// reaches it: the window is withdrawn and shown anew, which every window
+// manager puts on screen.
+void ShowAnew(QWidget* w) {
+  const Qt::WindowStates state = w->windowState() & ~Qt::WindowMinimized;
+  w->hide();
+  w->setWindowState(state);
+  w->show();
+}
+
+}  // namespace
+
 void QtPlatform::RestoreApp() {
+  QList<QPointer<QWidget>> restored;
   for (QWidget* w : QApplication::topLevelWidgets()) {
     if (!w->isMinimized()) continue;
-    // A compositing window manager (GNOME's) keeps a minimised window mapped,
-    // so a request to map it again, which is how the normal state is asked
-    // for, never reaches it: the window is withdrawn and shown anew, which
-    // every window manager puts on screen.
-    w->hide();
-    w->showNormal();
+    ShowAnew(w);
+    restored.append(w);
   }
+  if (restored.isEmpty()) return;
+  // The window manager's report of a minimise asked for less than a second
+  // before can arrive after this restore and minimise the window again (seen
+  // with GNOME's compositor): once the reports are in, what reads minimised is
+  // shown again, unless the program has minimised since.
+  const int minimises = minimises_;
+  QTimer::singleShot(500, &restoreChecks_, [this, restored, minimises] {
+    if (minimises_ != minimises) return;
+    for (const QPointer<QWidget>& w : restored)
+      if (w && w->isVisible() && w->isMinimized()) ShowAnew(w);
+  });
 }
 
 bool QtPlatform::PowerOff() {

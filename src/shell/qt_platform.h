@@ -56,5 +56,7 @@ class QtPlatform : public Platform {
  private:
   QElapsedTimer clock_;
   std::mt19937 random_;
+  int minimises_ = 0;
+  QObject restoreChecks_;  // the context of pending checks: none outlives the platform
   std::unique_ptr<PointerTracker> pointer_;
 };
