@@ -475,6 +475,7 @@ TEST(MinimiseAndRestore, ALateReportOfTheMinimiseIsUndoneButTheProgramsNextMinim
   ASSERT_TRUE(panel.isMinimized());
   platform.RestoreApp();
   EXPECT_FALSE(panel.isMinimized());
+  QTest::qWait(100);  // the window system's own reports of the restore are in
   panel.overrideWindowState(Qt::WindowMinimized);
   EXPECT_TRUE(QTest::qWaitFor([&] { return !panel.isMinimized(); }, 2000));
   EXPECT_TRUE(panel.isVisible());
