@@ -27,13 +27,14 @@ void TFreqForm::ShowDigits(int n) {
 }
 
 void TFreqForm::PaintInto(QPainter& p, QPoint at) const {
-  p.save();
-  p.setRenderHint(QPainter::SmoothPixmapTransform);
   for (const ImageControl* picture : {Image1, Image4, Image2, Image5, Image3}) {
     if (picture->isHidden() || picture->Picture().isNull()) continue;
+    p.save();
+    p.setRenderHint(QPainter::SmoothPixmapTransform);
     const QRect painted = picture->PaintedRect();
-    p.setClipRect(QRect(at + picture->pos(), picture->size()));  // as the control itself clips
+    // As the control itself clips, within whatever the caller clips to.
+    p.setClipRect(QRect(at + picture->pos(), picture->size()), Qt::IntersectClip);
     p.drawImage(QRect(at + picture->pos() + painted.topLeft(), painted.size()), picture->Picture());
+    p.restore();
   }
-  p.restore();
 }

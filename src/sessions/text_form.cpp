@@ -308,18 +308,21 @@ QRegion TTextForm::Changed(const TextFrameState& before, const TextFrameState& n
 }
 
 void TTextForm::Compose(QImage& into, const TextFrameState& state, const QRegion& clip) {
-  // In bands of 64 rows: Qt's drawing spreads larger fills over helper
-  // threads, whose wake-ups cost more here than the drawing they share.
-  const QRect bounds = clip.boundingRect();
-  for (int top = bounds.top(); top <= bounds.bottom(); top += 64) {
-    const QRegion band = clip & QRect(bounds.left(), top, bounds.width(), 64);
-    if (!band.isEmpty()) ComposeBand(into, state, band);
+  // Piece by piece, each one rectangle of at most 64 rows: Qt's drawing
+  // spreads a fill or a picture of more spans (rows, times the rectangles side
+  // by side in a clip) over helper threads, whose wake-ups cost more here than
+  // the drawing they share.
+  QPainter p(&into);
+  for (const QRect& r : clip) {
+    for (int top = r.top(); top <= r.bottom(); top += 64) {
+      const QRect piece(r.left(), top, r.width(), std::min(64, r.bottom() + 1 - top));
+      p.setClipRect(piece);
+      ComposePiece(p, into, state, piece);
+    }
   }
 }
 
-void TTextForm::ComposeBand(QImage& into, const TextFrameState& state, const QRegion& clip) {
-  QPainter p(&into);
-  p.setClipRegion(clip);
+void TTextForm::ComposePiece(QPainter& p, const QImage& into, const TextFrameState& state, const QRect& clip) {
   p.fillRect(into.rect(), ColorFromStored(state.background));
 
   const QFont font = state.font.ToQFont();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QImage>
+#include <QPainter>
 #include <QStringList>
 #include <QTimer>
 #include <QWidget>
@@ -121,7 +122,7 @@ class TTextForm : public QWidget, public FormLife {
 
  private:
   void Compose(QImage& into, const TextFrameState& state, const QRegion& clip);
-  void ComposeBand(QImage& into, const TextFrameState& state, const QRegion& clip);
+  void ComposePiece(QPainter& p, const QImage& into, const TextFrameState& state, const QRect& clip);
   QRegion Changed(const TextFrameState& before, const TextFrameState& now);
   // Where the current line's pieces are drawn.
   QRegion TextRegion();
