@@ -455,6 +455,102 @@ void ClickLatency(int times) {
               Percentile(delays, 0.5), delays.size(), delays.empty() ? 0.0 : *std::max_element(delays.begin(), delays.end()));
 }
 
+
+// A steady tone, a 16-bit stereo WAV file of `seconds` at 44100 Hz.
+void WriteTone(const fs::path& file, int seconds, double amplitude) {
+  const std::uint32_t frames = 44100u * static_cast<std::uint32_t>(seconds);
+  const std::uint32_t data = frames * 4;
+  std::ofstream out(file, std::ios::binary);
+  const auto u32 = [&](std::uint32_t v) { out.write(reinterpret_cast<const char*>(&v), 4); };
+  const auto u16 = [&](std::uint16_t v) { out.write(reinterpret_cast<const char*>(&v), 2); };
+  out.write("RIFF", 4);
+  u32(36 + data);
+  out.write("WAVEfmt ", 8);
+  u32(16);
+  u16(1);
+  u16(2);
+  u32(44100);
+  u32(44100 * 4);
+  u16(4);
+  u16(16);
+  out.write("data", 4);
+  u32(data);
+  for (std::uint32_t i = 0; i < frames; ++i) {
+    const auto v = static_cast<std::int16_t>(std::lround(amplitude * 32767 * std::sin(2 * M_PI * 440.0 * i / 44100)));
+    u16(static_cast<std::uint16_t>(v));
+    u16(static_cast<std::uint16_t>(v));
+  }
+}
+
+// A long file plays on the server while the volume is turned down and up
+// again: how long after the call the server's mix has the new level.
+void VolumeLatency(int times) {
+  Program program;
+  SoundSystem& sound = program.forms.ctx.sound;
+  if (sound.DriverName() != QLatin1String("pulseaudio")) {
+    std::printf("volume: needs a sound server (driver %s)\n", qPrintable(sound.DriverName()));
+    return;
+  }
+  QTemporaryDir dir;
+  const fs::path tone = fs::path(dir.path().toStdString()) / "tone.wav";
+  WriteTone(tone, 4 * times + 4, 0.5);
+  const pa_sample_spec spec{PA_SAMPLE_FLOAT32LE, 44100, 2};
+  pa_buffer_attr attr{};
+  attr.maxlength = static_cast<uint32_t>(-1);
+  attr.fragsize = 256 * 8;
+  int error = 0;
+  const QByteArray sink = qgetenv("PULSE_SINK").isEmpty() ? QByteArray() : qgetenv("PULSE_SINK") + ".monitor";
+  pa_simple* rec = pa_simple_new(nullptr, "orvanta bench", PA_STREAM_RECORD, sink.isEmpty() ? nullptr : sink.constData(),
+                                 "monitor", &spec, nullptr, &attr, &error);
+  if (!rec) {
+    std::printf("volume: cannot record the monitor: %s\n", pa_strerror(error));
+    return;
+  }
+  // The level sought: a chunk whose peak is past the middle of the old and new.
+  std::atomic<bool> stop{false};
+  std::atomic<qint64> heardAt{0}, armedAt{0};
+  std::atomic<bool> down{false};
+  std::thread recorder([&] {
+    std::vector<float> chunk(256 * 2);
+    while (!stop) {
+      if (pa_simple_read(rec, chunk.data(), chunk.size() * sizeof(float), &error) < 0) break;
+      const qint64 readAt = NowNs();
+      const qint64 latency = static_cast<qint64>(pa_simple_get_latency(rec, &error)) * 1000;
+      if (armedAt == 0 || heardAt != 0) continue;
+      float peak = 0;
+      for (int i = 0; i < 256; ++i) peak = std::max(peak, std::abs(chunk[static_cast<size_t>(i) * 2]));
+      // Full volume peaks at 0.5, a tenth of it at 0.05.
+      if (down ? peak < 0.2f : peak > 0.3f) {
+        const qint64 at = readAt - latency - 256 * 1000000000LL / 44100;
+        if (at >= armedAt) heardAt = at;
+      }
+    }
+  });
+  MediaPlayer player(sound);
+  player.SetFileName(QString::fromStdString(tone.string()));
+  player.Open();
+  sound.SetLineVolume(0, 0, 65535, 65535, 0);
+  player.Play();
+  RunFor(1500);
+  std::vector<double> delays;
+  for (int i = 0; i < 2 * times; ++i) {
+    heardAt = 0;
+    down = i % 2 == 0;
+    armedAt = NowNs();
+    const int v = down ? 65535 / 10 : 65535;
+    sound.SetLineVolume(0, 0, v, v, 0);
+    RunFor(1500);
+    if (heardAt != 0) delays.push_back((heardAt - armedAt) / 1e6);
+  }
+  player.Stop();
+  stop = true;
+  recorder.join();
+  pa_simple_free(rec);
+  std::printf("volume change: heard in the server's mix %.1f ms after the call (median of %zu of %d; max %.1f)\n",
+              Percentile(delays, 0.5), delays.size(), 2 * times,
+              delays.empty() ? 0.0 : *std::max_element(delays.begin(), delays.end()));
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -467,6 +563,7 @@ int main(int argc, char** argv) {
   if (what == "pendulum") Pendulum();
   if (what == "pendulumcpu") PendulumCpu(seconds);
   if (what == "clicklatency") ClickLatency(seconds);
+  if (what == "volume") VolumeLatency(seconds);
   if (what == "pulse") {
     Pulse(seconds, true);
     if (qEnvironmentVariableIsEmpty("ORV_BENCH_RAW")) Pulse(seconds, false);

@@ -4,7 +4,8 @@
 # and a click after rest is heard again. Screenshots go to $E2E_SHOTS.
 # With the session benchmark given, a text session whose pulse rate steps
 # every few seconds is recorded too: every beat keeps its place across the
-# files' seams, as the server played them.
+# files' seams, as the server played them. And a volume change while a long
+# file plays is heard at once, not after what the stream had queued.
 #   pulse_e2e.sh <AppDir> [session_bench]
 set -euo pipefail
 APPDIR="$1"
@@ -79,4 +80,13 @@ if [ -n "$BENCH" ]; then
   # A beat late or early by a millisecond is a seam that did not hold.
   awk -v w="$worst" 'BEGIN{exit !(w < 1)}' || fail "a beat moved by $worst ms at a seam"
   echo "ok [pulse chain]"
+
+  PULSE_SINK="$PULSE_SINK" env -u SDL_AUDIODRIVER "$BENCH" volume 3 | tee "$work/volume.log"
+  median="$(sed -n 's/.*mix \([0-9.]*\) ms after.*/\1/p' "$work/volume.log")"
+  [ -n "$median" ] || fail "the volume change was not heard"
+  grep -q "median of 6 of 6" "$work/volume.log" || fail "a volume change was not heard"
+  # The stream queues most of a second; unless that is mixed again, a change
+  # waits for it.
+  awk -v m="$median" 'BEGIN{exit !(m < 100)}' || fail "a volume change was heard only $median ms later"
+  echo "ok [pulse volume]"
 fi

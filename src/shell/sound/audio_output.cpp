@@ -13,6 +13,7 @@
 #include <QTimer>
 #include <QtGlobal>
 
+#include <algorithm>
 #include <bit>
 #include <cassert>
 #include <cstdlib>
@@ -210,6 +211,26 @@ void AudioOutput::CutAtSeam(int voice) {
     seamCut_ |= 1u << voice;
   }
   if (pulse_) pulse_->SeekBack(voice, pastSeam);
+}
+
+void AudioOutput::SetGain(double gain) {
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    if (mixer_.Gain() == gain) return;
+    mixer_.SetGain(gain);
+  }
+  if (!pulse_) return;
+  for (int v = 0; v < Mixer::kMaxVoices; ++v) {
+    if (!pulse_->IsOpen(v)) continue;
+    pulse_->Rewrite(v, [&](std::int64_t unheard) {
+      std::lock_guard<std::mutex> lock(mutex_);
+      if (!mixer_.IsPlaying(v)) return std::int64_t{0};
+      // Not back past the start of the sound it plays: what came before is gone.
+      const std::int64_t back = std::min(unheard, mixer_.Position(v));
+      mixer_.Seek(v, mixer_.Position(v) - back);
+      return back;
+    });
+  }
 }
 
 void AudioOutput::Changed(const VoiceStates& before) {

@@ -32,9 +32,13 @@ class AudioOutput {
   static constexpr int kRate = 44100;
   static constexpr int kBufferFrames = 512;
   // Server stream latencies: a click must follow its press at once; a player's
-  // file is known in advance, and its stops drop what was queued.
+  // file is known in advance, its stops drop what was queued and a volume
+  // change mixes it again, so a long queue costs nothing heard, and both the
+  // server and this program wake only a few times a second. It stays under
+  // the length of a pulse file, so that what is heard is never more than one
+  // seam behind the mix.
   static constexpr int kClickLatencyMs = 30;
-  static constexpr int kPlayerLatencyMs = 400;
+  static constexpr int kPlayerLatencyMs = 1000;
 
   AudioOutput();
   ~AudioOutput();
@@ -80,6 +84,10 @@ class AudioOutput {
 
   // The audio thread's entry: fills `out` with `frames` stereo frames.
   void Render(float* out, int frames);
+
+  // The master gain. Where a server stream queues a long way ahead, what it
+  // holds unheard is mixed again at the new gain, so a change is heard at once.
+  void SetGain(double gain);
 
   // A hand-over undone: what the voice mixed past its last seam (the position
   // of the sound it went on into) is taken back from the output's queue, and

@@ -233,6 +233,20 @@ bool PulseOutput::UnheardTimed(int voice, const std::function<void(std::int64_t)
   return unheard.has_value();
 }
 
+void PulseOutput::Rewrite(int voice, const std::function<std::int64_t(std::int64_t)>& back) {
+  Impl::Lock lock(*impl_);
+  Impl::Slot& slot = impl_->slots[voice];
+  const std::optional<std::int64_t> unheard = impl_->TimedLocked(slot);
+  if (!unheard) return;
+  const std::int64_t limit = std::min(*unheard, slot.written);
+  if (limit <= 0) return;
+  const std::int64_t frames = back(limit);
+  if (frames <= 0) return;
+  slot.seekBack += frames;
+  // As much again as was taken back, so the queue ends where it did.
+  Write(voice, static_cast<std::size_t>(frames) * kFrameBytes);
+}
+
 bool PulseOutput::Alive() const {
   Impl::Lock lock(*impl_);
   return PA_CONTEXT_IS_GOOD(impl_->api->pa_context_get_state(impl_->context));

@@ -42,6 +42,10 @@ class PulseOutput {
   // in between. False, without a call, while the stream connects or before the
   // server's first timing report.
   bool UnheardTimed(int voice, const std::function<void(std::int64_t)>& atOnce) const;
+  // Writes anew what the stream holds unheard: `back(unheard)` moves the
+  // voice's mix back by at most that many frames and says how many. All under
+  // the stream's lock, so nothing is written in between.
+  void Rewrite(int voice, const std::function<std::int64_t(std::int64_t)>& back);
 
   // False once the connection to the server is lost.
   bool Alive() const;

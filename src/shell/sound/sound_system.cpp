@@ -87,7 +87,7 @@ void SoundSystem::SetLineVolume(int destination, int source, int left, int /*rig
   // One gain for both channels; a one-channel control follows the left volume.
   if (destination != 0 || source != 0) return;
   const double gain = mute != 0 ? 0.0 : std::clamp(left, 0, 65535) / 65535.0;
-  output_->WithMixer([gain](Mixer& m) { m.SetGain(gain); });
+  output_->SetGain(gain);
 }
 
 double SoundSystem::MasterGain() const {
