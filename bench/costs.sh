@@ -46,6 +46,9 @@ kill "$pid"; wait "$pid" 2>/dev/null || true; pid=
 echo "== first sound after rest =="
 "$BIN" clicklatency 5
 
+echo "== a volume change while a long file plays (its stream queues a second) =="
+PULSE_SINK="$PULSE_SINK" "$BIN" volume 3
+
 echo "== the pulse chain as the server played it (every seam gapless) =="
 parec -d "$PULSE_SINK.monitor" --format=float32le --rate=44100 --channels=2 --latency-msec=20 >"$work/chain.raw" &
 rec=$!
