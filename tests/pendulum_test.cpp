@@ -1,6 +1,8 @@
 // The pendulum session, its frame cache, the induction recordings, the
 // hypnosis panel's end-of-play check and the tray's resume of a session.
+#include <QGuiApplication>
 #include <QPainter>
+#include <QScreen>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -8,6 +10,7 @@
 #include "panels/gipn_form.h"
 #include "panels/puls_form.h"
 #include "sessions/frame_cache.h"
+#include "sessions/frame_scaler.h"
 #include "sessions/pendulum_form.h"
 #include "sessions/text_form.h"
 #include "support/program_fixture.h"
@@ -123,6 +126,131 @@ TEST_F(PendulumTest, FramesDrawnWhereTheyChangeMatchAWholeRedrawOverASwing) {
   }
   EXPECT_TRUE(platform.messages.empty());
 }
+
+// Hard edges one pixel apart, a ramp and noise: a pixel mixed from the wrong
+// neighbour or with the wrong weight shows.
+QImage ScalerPicture() {
+  QImage picture(1024, 768, QImage::Format_RGB32);
+  for (int y = 0; y < picture.height(); ++y)
+    for (int x = 0; x < picture.width(); ++x)
+      picture.setPixel(x, y, qRgb(x / 4, ((x / 3 + y / 2) % 2) * 255, static_cast<int>((x * 2654435761u ^ y * 40503u) >> 24)));
+  return picture;
+}
+
+int WorstChannel(const QImage& a, const QImage& b, double* mean = nullptr) {
+  int worst = 0;
+  double sum = 0;
+  for (int y = 0; y < a.height(); ++y)
+    for (int x = 0; x < a.width(); ++x) {
+      const QRgb p = a.pixel(x, y), q = b.pixel(x, y);
+      const int d = std::max({std::abs(qRed(p) - qRed(q)), std::abs(qGreen(p) - qGreen(q)), std::abs(qBlue(p) - qBlue(q))});
+      worst = std::max(worst, d);
+      sum += d;
+    }
+  if (mean) *mean = sum / (static_cast<double>(a.width()) * a.height());
+  return worst;
+}
+
+// Up (the common screens, and far up), unscaled, down, and sizes that leave
+// no tap on a whole pixel.
+const QSize kScreens[] = {{1280, 960}, {1440, 1080}, {2880, 2160}, {1024, 768}, {800, 600}, {1031, 773}};
+
+TEST(FrameScaler, APartScaledAloneIsThatPartOfTheWholeInEveryInstructionSet) {
+  const QImage source = ScalerPicture();
+  for (const QSize target : kScreens) {
+    FrameScaler scaler;
+    scaler.Prepare(source.size(), target);
+    ASSERT_TRUE(FrameScaler::UseKernels(FrameScaler::Kernels::Plain));
+    const QImage whole = scaler.Scaled(source);
+    const QRect parts[] = {{0, 0, 3, 2},
+                           {target.width() - 5, target.height() - 3, 5, 3},
+                           {17, 33, 1, 40},
+                           {101, 203, 37, 9},
+                           {-10, -10, 50, 50},
+                           {0, 400, target.width(), 7}};
+    for (const auto kernels : {FrameScaler::Kernels::Plain, FrameScaler::Kernels::Sse2, FrameScaler::Kernels::Avx2}) {
+      if (!FrameScaler::UseKernels(kernels)) continue;
+      SCOPED_TRACE(testing::Message() << target.width() << "x" << target.height() << " kernels " << int(kernels));
+      EXPECT_EQ(scaler.Scaled(source), whole);
+      for (const QRect& part : parts) {
+        QImage out(target, QImage::Format_RGB32);
+        out.fill(qRgb(255, 0, 255));
+        scaler.Scale(source, part, reinterpret_cast<std::uint32_t*>(out.bits()), out.bytesPerLine());
+        const QRect inside = part & out.rect();
+        EXPECT_EQ(out.copy(inside), whole.copy(inside)) << "part at " << part.x() << "," << part.y();
+        // Nothing outside the part is touched.
+        QImage outside = out;
+        QPainter(&outside).fillRect(inside, qRgb(255, 0, 255));
+        QImage untouched(target, QImage::Format_RGB32);
+        untouched.fill(qRgb(255, 0, 255));
+        EXPECT_EQ(outside, untouched) << "part at " << part.x() << "," << part.y();
+      }
+    }
+  }
+  FrameScaler::UseKernels(FrameScaler::Kernels::Best);
+}
+
+TEST(FrameScaler, LooksAsTheToolkitsSmoothScalingDoes) {
+  const QImage source = ScalerPicture();
+  for (const QSize target : kScreens) {
+    FrameScaler scaler;
+    scaler.Prepare(source.size(), target);
+    QImage toolkit(target, QImage::Format_RGB32);
+    QPainter p(&toolkit);
+    p.setRenderHint(QPainter::SmoothPixmapTransform);
+    p.drawImage(QRect(QPoint(), target), source);
+    p.end();
+    double mean = 0;
+    // The toolkit weighs neighbours in sixteenths, this scaler in 256ths: on
+    // the picture's black-to-white edges they part by a few steps.
+    EXPECT_LE(WorstChannel(scaler.Scaled(source), toolkit, &mean), 8) << target.width() << "x" << target.height();
+    EXPECT_LT(mean, 1.5) << target.width() << "x" << target.height();
+  }
+}
+
+class PendulumOnScreen : public PendulumTest, public testing::WithParamInterface<QSize> {};
+
+TEST_P(PendulumOnScreen, ShowsEachStepAsTheWholeFrameScaledOverASwing) {
+  const QSize size = GetParam();
+  platform.screen = QRect(QPoint(), size);
+  StartPendulum();
+  pendulum.setWindowState(Qt::WindowNoState);  // the offscreen screen is smaller
+  pendulum.setGeometry(platform.screen);
+  Steps(99);
+  ASSERT_FALSE(pendulum.Loading);
+  // What the window shows: the picture its painting left, changes only.
+  const auto shown = [&] {
+    QCoreApplication::processEvents();
+    return QGuiApplication::primaryScreen()->grabWindow(pendulum.winId()).toImage().convertToFormat(QImage::Format_RGB32);
+  };
+  ASSERT_EQ(shown().size(), size);
+  const QRect place = pendulum.DXDraw1->FrameRect();
+  FrameScaler scaler;
+  scaler.Prepare(QSize(SessionSurface::kWidth, SessionSurface::kHeight), place.size());
+  const auto whole = [&] {
+    QImage expected(size, QImage::Format_RGB32);
+    expected.fill(Qt::black);
+    QPainter(&expected).drawImage(place.topLeft(), scaler.Scaled(pendulum.ComposeWhole()));
+    return expected;
+  };
+  const auto at = [&](int x, int y) { platform.cursor = pendulum.DXDraw1->ToGlobal(QPoint(x, y)); };
+  // A whole swing, the clock's seconds changing under the pointer, the
+  // buttons coming and going.
+  for (int i = 0; i < 110; ++i) {
+    if (i == 10) at(30, 20);
+    if (i >= 10 && i < 40 && i % 7 == 0) platform.now = platform.now.addSecs(1);
+    if (i == 40) at(950, 20);
+    if (i == 70) at(600, 400);
+    Steps(1);
+    ASSERT_EQ(shown(), whole()) << "step " << i << ", frame " << pendulum.FrameIndex;
+  }
+}
+
+// Scaled up a little and far up, with bars above and below or beside, and down.
+INSTANTIATE_TEST_SUITE_P(Sizes, PendulumOnScreen, testing::Values(QSize(1280, 1024), QSize(3840, 2160), QSize(800, 800)),
+                         [](const testing::TestParamInfo<QSize>& info) {
+                           return std::to_string(info.param.width()) + "x" + std::to_string(info.param.height());
+                         });
 
 TEST(FrameCache, AChangeTouchesOnlyWhereTwoFramesDiffer) {
   QImage background(1024, 768, QImage::Format_RGB32);

@@ -131,24 +131,27 @@ void FrameCache::CopyFrame(const Slot& slot, QImage& into, const QRect& r) const
   // so no pixel is written twice. Runs are in row order, left to right.
   auto it = std::lower_bound(slot.runs.begin(), slot.runs.end(), r.top(),
                              [](const Run& run, int y) { return run.y < y; });
-  const auto background = [&](int y, int from, int to) {
-    if (from < to)
-      std::memcpy(reinterpret_cast<std::uint32_t*>(into.scanLine(y)) + from,
-                  reinterpret_cast<const std::uint32_t*>(base_.constScanLine(y)) + from,
-                  static_cast<size_t>(to - from) * 4);
+  // Straight through the pixels: the picture's scan-line calls would check
+  // for sharing at every row.
+  const qsizetype stride = into.bytesPerLine() / 4;
+  const qsizetype baseStride = base_.bytesPerLine() / 4;
+  std::uint32_t* out = reinterpret_cast<std::uint32_t*>(into.bits()) + r.top() * stride;
+  const std::uint32_t* back = reinterpret_cast<const std::uint32_t*>(base_.constBits()) + r.top() * baseStride;
+  const std::uint32_t* pixels = slot.pixels.data();
+  const auto copy = [](std::uint32_t* to, const std::uint32_t* from, int n) {
+    if (n > 0) std::memcpy(to, from, static_cast<size_t>(n) * 4);
   };
-  for (int y = r.top(); y <= r.bottom(); ++y) {
+  for (int y = r.top(); y <= r.bottom(); ++y, out += stride, back += baseStride) {
     int done = r.left();
     for (; it != slot.runs.end() && it->y == y; ++it) {
       const int from = std::max<int>(it->x, done);
       const int to = std::min<int>(it->x + it->length, r.right() + 1);
       if (from >= to) continue;
-      background(y, done, from);
-      std::memcpy(reinterpret_cast<std::uint32_t*>(into.scanLine(y)) + from,
-                  slot.pixels.data() + it->offset + (from - it->x), static_cast<size_t>(to - from) * 4);
+      copy(out + done, back + done, from - done);
+      copy(out + from, pixels + it->offset + (from - it->x), to - from);
       done = to;
     }
-    background(y, done, r.right() + 1);
+    copy(out + done, back + done, r.right() + 1 - done);
   }
 }
 

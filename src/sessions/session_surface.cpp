@@ -1,5 +1,6 @@
 #include "sessions/session_surface.h"
 #include "sessions/deadline_timer.h"
+#include "sessions/frame_scaler.h"
 
 #include <QGuiApplication>
 #include <QMouseEvent>
@@ -15,6 +16,8 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <vector>
 
@@ -30,7 +33,19 @@ QRect Letterbox(QSize frame, QSize view) {
 // than the drawing they share.
 constexpr int kStripRows = 48;
 
-void PaintFrame(QPainter& p, QSize view, const QImage& frame, QSize surface, const QRegion& region) {
+// The picture the painter draws into, where it is one this program can write
+// itself: 32-bit pixels, not shared, and the painter only moving points.
+QImage* WritableDevice(QPainter& p) {
+  QPaintDevice* device = p.paintEngine() ? p.paintEngine()->paintDevice() : nullptr;
+  if (!device || device->devType() != QInternal::Image) return nullptr;
+  auto* image = static_cast<QImage*>(device);
+  if (image->depth() != 32 || !image->isDetached() || image->devicePixelRatio() != 1.0) return nullptr;
+  if (p.deviceTransform().type() > QTransform::TxTranslate) return nullptr;
+  return image;
+}
+
+void PaintFrame(QPainter& p, QSize view, const QImage& frame, QSize surface, const QRegion& region,
+                FrameScaler* scaler = nullptr) {
   const QRect target = Letterbox(surface, view);
   // Only the bars: the frame itself is opaque and covers the rest.
   p.setCompositionMode(QPainter::CompositionMode_Source);
@@ -47,6 +62,18 @@ void PaintFrame(QPainter& p, QSize view, const QImage& frame, QSize surface, con
   if (!scaled || p.paintEngine()->type() != QPaintEngine::Raster) {
     p.drawImage(target, frame);
     return;
+  }
+  // Scaled straight into the window's own picture, only where it is asked for.
+  if (QImage* device = scaler && frame.depth() == 32 ? WritableDevice(p) : nullptr) {
+    const QRect onDevice = p.deviceTransform().mapRect(target);
+    if (device->rect().contains(onDevice)) {
+      scaler->Prepare(frame.size(), target.size());
+      auto* origin = reinterpret_cast<std::uint32_t*>(device->bits() + onDevice.top() * device->bytesPerLine()) +
+                     onDevice.left();
+      for (const QRect& r : region & target)
+        scaler->Scale(frame, r.translated(-target.topLeft()), origin, device->bytesPerLine());
+      return;
+    }
   }
   // The region's rectangles gathered into strips: each clip is cut against
   // the whole paint region, so a few strips cost far less than one a rectangle.
@@ -96,10 +123,13 @@ class RasterView : public View<QWidget> {
  protected:
   void paintEvent(QPaintEvent* e) override {
     QPainter p(this);
-    PaintFrame(p, size(), surface_->Presented(), surface_->SurfaceSize(), e->region());
+    PaintFrame(p, size(), surface_->Presented(), surface_->SurfaceSize(), e->region(), &scaler_);
     p.end();
     surface_->ViewShown();
   }
+
+ private:
+  FrameScaler scaler_;
 };
 
 class GlView : public View<QOpenGLWidget> {
@@ -250,33 +280,44 @@ void SessionSurface::UpdateView(const QRegion& dirty) {
     view_->update();
     return;
   }
-  // The dirty parts as the view shows them, widened for the smoothing's reach.
+  // The dirty parts as the view shows them, widened by the smoothing's reach:
+  // a target pixel mixes the two source pixels around its centre, so a source
+  // pixel reaches half a pixel of the scale beyond its own place, and half a
+  // target pixel more.
   const QRect target = Letterbox(size_, view_->size());
-  // Scaling keeps the region's rectangles apart and in order, so the region
-  // on the view is made in one step, not rectangle by rectangle; the reach
-  // across rows is added by shifting the whole of it.
+  if (target.isEmpty()) return;
+  const double factor = std::max(static_cast<double>(target.width()) / size_.width(),
+                                 static_cast<double>(target.height()) / size_.height());
+  const int reach = static_cast<int>(std::ceil(0.5 * factor + 0.5));
   const auto scale = [](int v, int from, int to) { return static_cast<int>(static_cast<long long>(v) * to / from); };
-  std::vector<QRect> rects;
-  rects.reserve(static_cast<size_t>(dirty.rectCount()));
+  // Every rectangle drawn costs the toolkit, the scaling and the display
+  // server a fixed amount beyond its pixels, so neighbours become one box
+  // where that wastes only a little area. Dirty rectangles come in rows, top
+  // to bottom.
+  constexpr long long kWasteAllowed = 1024;
+  const auto area = [](const QRect& r) { return static_cast<long long>(r.width()) * r.height(); };
+  std::vector<QRect> boxes;
+  boxes.reserve(16);
   for (const QRect& r : dirty) {
-    const int top = target.top() + scale(r.top(), size_.height(), target.height());
-    const int bottom = target.top() + scale(r.bottom() + 1, size_.height(), target.height());
-    const int left = target.left() + scale(r.left(), size_.width(), target.width()) - 2;
-    const int right = target.left() + scale(r.right() + 1, size_.width(), target.width()) + 2;
-    if (bottom <= top) continue;
-    // Widened, neighbours in a row may meet: they become one.
-    if (!rects.empty() && rects.back().top() == top && rects.back().right() + 1 >= left) {
-      rects.back().setRight(std::max(rects.back().right(), right));
-      continue;
+    const QRect onView = QRect(QPoint(target.left() + scale(r.left(), size_.width(), target.width()) - reach,
+                                      target.top() + scale(r.top(), size_.height(), target.height()) - reach),
+                               QPoint(target.left() + scale(r.right() + 1, size_.width(), target.width()) + reach - 1,
+                                      target.top() + scale(r.bottom() + 1, size_.height(), target.height()) + reach - 1)) &
+                         target;
+    if (onView.isEmpty()) continue;
+    if (!boxes.empty()) {
+      QRect& last = boxes.back();
+      const QRect both = last | onView;
+      if (area(both) - area(last) - area(onView) + area(last & onView) <= kWasteAllowed) {
+        last = both;
+        continue;
+      }
     }
-    rects.emplace_back(QPoint(left, top), QPoint(right, bottom - 1));
+    boxes.push_back(onView);
   }
-  QRegion onView;
-  onView.setRects(rects.data(), static_cast<int>(rects.size()));
-  onView |= onView.translated(0, 1);
-  onView |= onView.translated(0, 2);
-  onView |= onView.translated(0, -2);
-  view_->update(onView);
+  QRegion region;
+  for (const QRect& box : boxes) region |= box;
+  view_->update(region);
 }
 
 QRect SessionSurface::FrameRect() const { return Letterbox(size_, Area()->size()); }

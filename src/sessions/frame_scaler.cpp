@@ -1,0 +1,307 @@
+#include "sessions/frame_scaler.h"
+
+#include <algorithm>
+
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+#define ORV_X86 1
+#include <immintrin.h>
+#endif
+
+namespace {
+
+using Lanes = FrameScaler::Lanes;
+using Columns = FrameScaler::Columns;
+
+// a and b weighed (2^bits - w) : w, each channel truncated. Every kernel
+// below does this same arithmetic in 16-bit lanes, where no sum exceeds
+// 255 * 256, so all give the same pixels. Columns are weighed in 64ths, which
+// lets a pair of pixels be mixed by one instruction; rows in 256ths.
+template <int bits>
+inline std::uint32_t Mix(std::uint32_t a, std::uint32_t b, unsigned w) {
+  const unsigned iw = (1u << bits) - w;
+  const std::uint32_t rb = (((a & 0xff00ffu) * iw + (b & 0xff00ffu) * w) >> bits) & 0xff00ffu;
+  const std::uint32_t ag = ((((a >> 8) & 0xff00ffu) * iw + ((b >> 8) & 0xff00ffu) * w) >> bits & 0xff00ffu) << 8;
+  return rb | ag;
+}
+
+inline unsigned WeightOf(const Lanes& l) { return l.w[4]; }
+
+// A source row scaled across n target columns.
+void ScaleRowPlain(const std::uint32_t* row, Columns c, std::uint32_t* out, int n, int i = 0) {
+  for (; i < n; ++i)
+    out[i] = Mix<FrameScaler::kColumnBits>(row[c.first[i]], row[c.first[i] + 1], WeightOf(c.lanes[i]));
+}
+
+// Two rows mixed pixel by pixel with one weight.
+void MixRowsPlain(const std::uint32_t* a, const std::uint32_t* b, unsigned w, std::uint32_t* out, int n, int i = 0) {
+  for (; i < n; ++i) out[i] = Mix<FrameScaler::kRowBits>(a[i], b[i], w);
+}
+
+#ifdef ORV_X86
+// Two target pixels at a time: each is its source pair in 16-bit lanes times
+// its column's weights, the pair's halves added.
+void ScaleRowSse2(const std::uint32_t* row, Columns c, std::uint32_t* out, int n) {
+  const __m128i zero = _mm_setzero_si128();
+  int i = 0;
+  for (; i + 2 <= n; i += 2) {
+    const __m128i p0 = _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(row + c.first[i])), zero);
+    const __m128i p1 = _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(row + c.first[i + 1])), zero);
+    const __m128i m0 = _mm_mullo_epi16(p0, _mm_loadu_si128(reinterpret_cast<const __m128i*>(c.lanes + i)));
+    const __m128i m1 = _mm_mullo_epi16(p1, _mm_loadu_si128(reinterpret_cast<const __m128i*>(c.lanes + i + 1)));
+    const __m128i sum = _mm_srli_epi16(_mm_add_epi16(_mm_unpacklo_epi64(m0, m1), _mm_unpackhi_epi64(m0, m1)),
+                                       FrameScaler::kColumnBits);
+    _mm_storel_epi64(reinterpret_cast<__m128i*>(out + i), _mm_packus_epi16(sum, sum));
+  }
+  ScaleRowPlain(row, c, out, n, i);
+}
+
+void MixRowsSse2(const std::uint32_t* a, const std::uint32_t* b, unsigned w, std::uint32_t* out, int n) {
+  const __m128i zero = _mm_setzero_si128();
+  const __m128i wb = _mm_set1_epi16(static_cast<short>(w));
+  const __m128i wa = _mm_set1_epi16(static_cast<short>(256 - w));
+  int i = 0;
+  for (; i + 4 <= n; i += 4) {
+    const __m128i pa = _mm_loadu_si128(reinterpret_cast<const __m128i*>(a + i));
+    const __m128i pb = _mm_loadu_si128(reinterpret_cast<const __m128i*>(b + i));
+    const __m128i lo = _mm_srli_epi16(
+        _mm_add_epi16(_mm_mullo_epi16(_mm_unpacklo_epi8(pa, zero), wa), _mm_mullo_epi16(_mm_unpacklo_epi8(pb, zero), wb)),
+        8);
+    const __m128i hi = _mm_srli_epi16(
+        _mm_add_epi16(_mm_mullo_epi16(_mm_unpackhi_epi8(pa, zero), wa), _mm_mullo_epi16(_mm_unpackhi_epi8(pb, zero), wb)),
+        8);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), _mm_packus_epi16(lo, hi));
+  }
+  MixRowsPlain(a, b, w, out, n, i);
+}
+
+// Four target pixels from i on, in two 128-bit halves of two pixels each.
+#define ORV_AVX2 __attribute__((target("avx2")))
+ORV_AVX2 inline __m128i PairsAvx2(const std::uint32_t* row, const int* first) {
+  const __m128i lo = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(row + first[0]));
+  return _mm_castpd_si128(_mm_loadh_pd(_mm_castsi128_pd(lo), reinterpret_cast<const double*>(row + first[1])));
+}
+
+ORV_AVX2 inline void ScaleFourAvx2(const std::uint32_t* row, Columns c, std::uint32_t* out, int i) {
+  // Pixels i and i + 1, then i + 2 and i + 3, each as its pair's 8 lanes.
+  const __m256i m01 = _mm256_mullo_epi16(_mm256_cvtepu8_epi16(PairsAvx2(row, c.first + i)),
+                                         _mm256_loadu_si256(reinterpret_cast<const __m256i*>(c.lanes + i)));
+  const __m256i m23 = _mm256_mullo_epi16(_mm256_cvtepu8_epi16(PairsAvx2(row, c.first + i + 2)),
+                                         _mm256_loadu_si256(reinterpret_cast<const __m256i*>(c.lanes + i + 2)));
+  // Lane 0 holds the sums of pixels i and i + 2, lane 1 those of i + 1 and i + 3.
+  const __m256i sum =
+      _mm256_srli_epi16(_mm256_add_epi16(_mm256_unpacklo_epi64(m01, m23), _mm256_unpackhi_epi64(m01, m23)),
+                        FrameScaler::kColumnBits);
+  const __m256i packed = _mm256_packus_epi16(sum, sum);
+  _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i),
+                   _mm_unpacklo_epi32(_mm256_castsi256_si128(packed), _mm256_extracti128_si256(packed, 1)));
+}
+
+// Eight target pixels from i on, where their pairs lie within eight source
+// pixels (any scale up by 8/7 or more): those eight are loaded once and each
+// target pixel's pair is picked out of them, interleaved channel by channel,
+// so that one multiply-add per channel mixes it.
+// The pair weights of columns i, i + 1 and i + 4, i + 5, as the two lanes of
+// interleaved pixels take them.
+ORV_AVX2 inline __m256i PairWeightsAvx2(Columns c, int i) {
+  return _mm256_inserti128_si256(
+      _mm256_castsi128_si256(_mm_loadu_si128(reinterpret_cast<const __m128i*>(c.pairs + i))),
+      _mm_loadu_si128(reinterpret_cast<const __m128i*>(c.pairs + i + 4)), 1);
+}
+
+ORV_AVX2 inline void ScaleEightAvx2(const std::uint32_t* row, Columns c, std::uint32_t* out, int i) {
+  const __m256i source = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(row + c.first[i]));
+  const __m256i at = _mm256_cvtepu8_epi32(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(c.groups[i].offset)));
+  const __m256i left = _mm256_permutevar8x32_epi32(source, at);
+  const __m256i right = _mm256_permutevar8x32_epi32(source, _mm256_add_epi32(at, _mm256_set1_epi32(1)));
+  // In each 128-bit lane: pixels 0 and 1 (4 and 5) below, 2 and 3 (6 and 7) above.
+  const __m256i low = _mm256_srli_epi16(_mm256_maddubs_epi16(_mm256_unpacklo_epi8(left, right), PairWeightsAvx2(c, i)),
+                                        FrameScaler::kColumnBits);
+  const __m256i high = _mm256_srli_epi16(
+      _mm256_maddubs_epi16(_mm256_unpackhi_epi8(left, right), PairWeightsAvx2(c, i + 2)), FrameScaler::kColumnBits);
+  _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + i), _mm256_packus_epi16(low, high));
+}
+
+ORV_AVX2 inline void ScaleAnyEightAvx2(const std::uint32_t* row, Columns c, std::uint32_t* out, int i) {
+  if (c.groups[i].offset[0] == 0) {
+    ScaleEightAvx2(row, c, out, i);
+  } else {
+    ScaleFourAvx2(row, c, out, i);
+    ScaleFourAvx2(row, c, out, i + 4);
+  }
+}
+
+ORV_AVX2 void ScaleRowAvx2(const std::uint32_t* row, Columns c, std::uint32_t* out, int n) {
+  if (n < 8) return ScaleRowPlain(row, c, out, n);
+  for (int i = 0; i + 8 <= n; i += 8) ScaleAnyEightAvx2(row, c, out, i);
+  if (n % 8) ScaleAnyEightAvx2(row, c, out, n - 8);  // the last eight again, overlapping: the same pixels
+}
+
+ORV_AVX2 inline void MixEightAvx2(const std::uint32_t* a, const std::uint32_t* b, __m256i wa, __m256i wb,
+                                  std::uint32_t* out, int i) {
+  const __m256i zero = _mm256_setzero_si256();
+  const __m256i pa = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(a + i));
+  const __m256i pb = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(b + i));
+  // Unpacking and packing within each 128-bit lane keeps the pixels in order.
+  const __m256i lo = _mm256_srli_epi16(_mm256_add_epi16(_mm256_mullo_epi16(_mm256_unpacklo_epi8(pa, zero), wa),
+                                                        _mm256_mullo_epi16(_mm256_unpacklo_epi8(pb, zero), wb)),
+                                       8);
+  const __m256i hi = _mm256_srli_epi16(_mm256_add_epi16(_mm256_mullo_epi16(_mm256_unpackhi_epi8(pa, zero), wa),
+                                                        _mm256_mullo_epi16(_mm256_unpackhi_epi8(pb, zero), wb)),
+                                       8);
+  _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + i), _mm256_packus_epi16(lo, hi));
+}
+
+ORV_AVX2 void MixRowsAvx2(const std::uint32_t* a, const std::uint32_t* b, unsigned w, std::uint32_t* out, int n) {
+  if (n < 8) return MixRowsPlain(a, b, w, out, n);
+  const __m256i wb = _mm256_set1_epi16(static_cast<short>(w));
+  const __m256i wa = _mm256_set1_epi16(static_cast<short>(256 - w));
+  for (int i = 0; i + 8 <= n; i += 8) MixEightAvx2(a, b, wa, wb, out, i);
+  if (n % 8) MixEightAvx2(a, b, wa, wb, out, n - 8);  // the last eight again, overlapping: the same pixels
+}
+#endif
+
+struct Kernels {
+  void (*scaleRow)(const std::uint32_t*, Columns, std::uint32_t*, int);
+  void (*mixRows)(const std::uint32_t*, const std::uint32_t*, unsigned, std::uint32_t*, int);
+};
+
+bool Supported(FrameScaler::Kernels k) {
+  switch (k) {
+    case FrameScaler::Kernels::Best:
+    case FrameScaler::Kernels::Plain:
+      return true;
+#ifdef ORV_X86
+    case FrameScaler::Kernels::Sse2:
+      return true;
+    case FrameScaler::Kernels::Avx2:
+      return __builtin_cpu_supports("avx2");
+#endif
+    default:
+      return false;
+  }
+}
+
+Kernels For(FrameScaler::Kernels k) {
+  switch (k) {
+#ifdef ORV_X86
+    case FrameScaler::Kernels::Avx2:
+      return {ScaleRowAvx2, MixRowsAvx2};
+    case FrameScaler::Kernels::Sse2:
+      return {ScaleRowSse2, MixRowsSse2};
+#endif
+    default:
+      return {[](const std::uint32_t* r, Columns c, std::uint32_t* o, int n) { ScaleRowPlain(r, c, o, n); },
+              [](const std::uint32_t* a, const std::uint32_t* b, unsigned w, std::uint32_t* o, int n) {
+                MixRowsPlain(a, b, w, o, n);
+              }};
+  }
+}
+
+FrameScaler::Kernels Best() {
+  for (auto k : {FrameScaler::Kernels::Avx2, FrameScaler::Kernels::Sse2})
+    if (Supported(k)) return k;
+  return FrameScaler::Kernels::Plain;
+}
+
+Kernels& kernels() {
+  static Kernels k = For(Best());
+  return k;
+}
+
+}  // namespace
+
+std::vector<FrameScaler::Tap> FrameScaler::Taps(int source, int target, int bits) {
+  std::vector<Tap> taps;
+  if (source < 2 || target < 1) return taps;
+  taps.resize(static_cast<size_t>(target));
+  for (int t = 0; t < target; ++t) {
+    // The centre of target pixel t in source pixels, less half a pixel, in 16.16.
+    const long long at = ((2LL * t + 1) * source * 65536) / (2LL * target) - 32768;
+    const long long whole = at >> 16;  // floor, also left of the first pixel
+    Tap& tap = taps[static_cast<size_t>(t)];
+    // Beyond the first or the last pixel, that pixel alone.
+    if (whole < 0)
+      tap = {0, 0};
+    else if (whole >= source - 1)
+      tap = {source - 2, 1u << bits};
+    else
+      tap = {static_cast<int>(whole), static_cast<unsigned>((at & 0xffff) >> (16 - bits))};
+  }
+  return taps;
+}
+
+void FrameScaler::Prepare(QSize source, QSize target) {
+  if (source == source_ && target == target_) return;
+  source_ = source;
+  target_ = target;
+  rows_ = Taps(source.height(), target.height(), kRowBits);
+  const std::vector<Tap> columns = Taps(source.width(), target.width(), kColumnBits);
+  const size_t n = columns.size();
+  firsts_.resize(n);
+  lanes_.resize(n);
+  pairs_.resize(n);
+  groups_.resize(n);
+  for (size_t i = 0; i < n; ++i) {
+    const unsigned w = columns[i].weight, iw = (1u << kColumnBits) - w;
+    firsts_[i] = columns[i].first;
+    for (int c = 0; c < 4; ++c) {
+      lanes_[i].w[c] = static_cast<std::uint16_t>(iw);
+      lanes_[i].w[c + 4] = static_cast<std::uint16_t>(w);
+      pairs_[i].w[2 * c] = static_cast<std::int8_t>(iw);
+      pairs_[i].w[2 * c + 1] = static_cast<std::int8_t>(w);
+    }
+  }
+  // Eight columns from i on can be picked out of eight source pixels when
+  // their pairs lie within them, all inside the row.
+  for (size_t i = 0; i < n; ++i) {
+    Group& g = groups_[i];
+    const bool fits = i + 8 <= n && firsts_[i] + 8 <= source.width() && firsts_[i + 7] + 1 - firsts_[i] <= 7;
+    for (int k = 0; k < 8; ++k) g.offset[k] = fits ? static_cast<std::uint8_t>(firsts_[i + k] - firsts_[i]) : 0xff;
+  }
+  if (!Usable()) rows_.clear(), firsts_.clear();
+}
+
+const std::uint32_t* FrameScaler::Row(const QImage& source, int y, int keep, int left, int width) {
+  if (held_[0] == y) return buffers_[0].data();
+  if (held_[1] == y) return buffers_[1].data();
+  const int slot = held_[0] == keep ? 1 : 0;
+  std::vector<std::uint32_t>& buffer = buffers_[slot];
+  buffer.resize(static_cast<size_t>(width));
+  kernels().scaleRow(reinterpret_cast<const std::uint32_t*>(source.constScanLine(y)),
+                     Columns{firsts_.data() + left, lanes_.data() + left, pairs_.data() + left, groups_.data() + left},
+                     buffer.data(), width);
+  held_[slot] = y;
+  return buffer.data();
+}
+
+void FrameScaler::Scale(const QImage& source, QRect part, std::uint32_t* into, qsizetype stride) {
+  part &= QRect(QPoint(), target_);
+  if (part.isEmpty() || !Usable() || source.size() != source_ || source.depth() != 32) return;
+  held_[0] = held_[1] = -1;  // cached rows span the part's columns only
+  const int width = part.width();
+  auto* line = reinterpret_cast<unsigned char*>(into) + part.top() * stride;
+  for (int y = part.top(); y <= part.bottom(); ++y, line += stride) {
+    const Tap& tap = rows_[static_cast<size_t>(y)];
+    auto* out = reinterpret_cast<std::uint32_t*>(line) + part.left();
+    if (tap.weight == 0 || tap.weight == 1u << kRowBits) {
+      const std::uint32_t* a = Row(source, tap.first + (tap.weight ? 1 : 0), -1, part.left(), width);
+      std::copy(a, a + width, out);
+      continue;
+    }
+    const std::uint32_t* a = Row(source, tap.first, tap.first + 1, part.left(), width);
+    const std::uint32_t* b = Row(source, tap.first + 1, tap.first, part.left(), width);
+    kernels().mixRows(a, b, tap.weight, out, width);
+  }
+}
+
+bool FrameScaler::UseKernels(Kernels k) {
+  if (!Supported(k)) return false;
+  kernels() = For(k == Kernels::Best ? Best() : k);
+  return true;
+}
+
+QImage FrameScaler::Scaled(const QImage& source) {
+  QImage out(target_, QImage::Format_RGB32);
+  Scale(source, QRect(QPoint(), target_), reinterpret_cast<std::uint32_t*>(out.bits()), out.bytesPerLine());
+  return out;
+}
