@@ -61,11 +61,18 @@ echo "== text session, default options (goal: all three together <= 3) =="
 "$BIN" cpu "$SECONDS_EACH"
 e2e_stop_x
 
+first=
 for screen in 1280x1024 1920x1080 3840x2160; do
-  echo "== pendulum at $screen (goal: program <= 5, X server <= 5; larger screens at most 2x) =="
+  echo "== pendulum at $screen (goal: program <= 5, X server <= 5; larger screens at most 2x; cache <= 120 MB) =="
   e2e_start_x "$screen"
   export ORV_BENCH_PIDS="X server=$E2E_XPID"
-  "$BIN" pendulumcpu "$SECONDS_EACH"
-  [ "$screen" = 1920x1080 ] && "$BIN" pendulum | grep -E "^pendulum|cache"
+  "$BIN" pendulumcpu "$SECONDS_EACH" | tee "$work/pendulum.log"
+  cpu="$(sed -n 's/^cpu: \([0-9.]*\)%.*/\1/p' "$work/pendulum.log")"
+  if [ -z "$first" ]; then
+    first="$cpu"
+  else
+    awk -v a="$cpu" -v b="$first" 'BEGIN{if (b > 0) printf "  %.2fx the 1280x1024 figure (goal <= 2)\n", a / b}'
+  fi
+  "$BIN" pendulum | grep -E "^pendulum|cache|redrawn"
   e2e_stop_x
 done

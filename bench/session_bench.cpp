@@ -8,6 +8,10 @@
 #include <QTemporaryDir>
 #include <QTimer>
 
+#if __has_include(<valgrind/callgrind.h>)
+#include <valgrind/callgrind.h>
+#define ORV_CALLGRIND 1
+#endif
 #include <pulse/error.h>
 #include <pulse/simple.h>
 #include <sys/resource.h>
@@ -19,6 +23,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -344,6 +349,38 @@ void PendulumCpu(int seconds) {
   others.Print(wall.elapsed() / 1000.0);
 }
 
+// The program's own work for each swing step from the cache, drawn and sent
+// to the display server, steps taken back to back: the main thread's CPU per
+// step, and under callgrind (valgrind --tool=callgrind --instr-atstart=no)
+// the instructions of these steps alone, repeatable from run to run.
+void PendulumSteps(int steps) {
+  Program program;
+  TPendulumForm& pendulum = *program.forms.PendulumForm;
+  program.forms.GenBlockForm->radio6Click();
+  program.forms.GenBlockForm->button5Click();
+  pendulum.DXDraw1->SetTimerEnabled(false);  // stepped by hand below
+  const auto step = [&] {
+    pendulum.DXTimer1Timer();
+    QCoreApplication::processEvents();
+  };
+  while (pendulum.Loading) step();
+  for (int i = 0; i < 200; ++i) step();
+  timespec t0{}, t1{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t0);
+#ifdef ORV_CALLGRIND
+  CALLGRIND_START_INSTRUMENTATION;
+#endif
+  for (int i = 0; i < steps; ++i) step();
+#ifdef ORV_CALLGRIND
+  CALLGRIND_STOP_INSTRUMENTATION;
+#endif
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t1);
+  const double ms = (t1.tv_sec - t0.tv_sec) * 1e3 + (t1.tv_nsec - t0.tv_nsec) / 1e6;
+  std::printf("pendulum step from the cache at %dx%d (%s): %.3f ms of the main thread's CPU (%d steps)\n",
+              pendulum.width(), pendulum.height(), pendulum.DXDraw1->UsesOpenGL() ? "OpenGL" : "raster", ms / steps,
+              steps);
+}
+
 // Frame time of the pendulum during the first sweep (each frame decoded and
 // kept) and from the cache, the cache's memory, and the whole process's.
 void Pendulum() {
@@ -562,6 +599,7 @@ int main(int argc, char** argv) {
   if (what == "cpu") Cpu(seconds);
   if (what == "pendulum") Pendulum();
   if (what == "pendulumcpu") PendulumCpu(seconds);
+  if (what == "pendulumsteps") PendulumSteps(seconds);
   if (what == "clicklatency") ClickLatency(seconds);
   if (what == "volume") VolumeLatency(seconds);
   if (what == "pulse") {
