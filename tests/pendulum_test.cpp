@@ -201,7 +201,7 @@ TEST(FrameScaler, LooksAsTheToolkitsSmoothScalingDoes) {
     p.drawImage(QRect(QPoint(), target), source);
     p.end();
     double mean = 0;
-    // The toolkit weighs neighbours in sixteenths, this scaler in 256ths: on
+    // The toolkit weighs neighbours in sixteenths, this scaler in 64ths: on
     // the picture's black-to-white edges they part by a few steps.
     EXPECT_LE(WorstChannel(scaler.Scaled(source), toolkit, &mean), 8) << target.width() << "x" << target.height();
     EXPECT_LT(mean, 1.5) << target.width() << "x" << target.height();

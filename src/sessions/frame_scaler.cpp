@@ -14,8 +14,8 @@ using Columns = FrameScaler::Columns;
 
 // a and b weighed (2^bits - w) : w, each channel truncated. Every kernel
 // below does this same arithmetic in 16-bit lanes, where no sum exceeds
-// 255 * 256, so all give the same pixels. Columns are weighed in 64ths, which
-// lets a pair of pixels be mixed by one instruction; rows in 256ths.
+// 255 * 64, so all give the same pixels. Weights are in 64ths, which lets a
+// pair of pixels be mixed by one multiply-add of bytes.
 template <int bits>
 inline std::uint32_t Mix(std::uint32_t a, std::uint32_t b, unsigned w) {
   const unsigned iw = (1u << bits) - w;
@@ -58,17 +58,17 @@ void ScaleRowSse2(const std::uint32_t* row, Columns c, std::uint32_t* out, int n
 void MixRowsSse2(const std::uint32_t* a, const std::uint32_t* b, unsigned w, std::uint32_t* out, int n) {
   const __m128i zero = _mm_setzero_si128();
   const __m128i wb = _mm_set1_epi16(static_cast<short>(w));
-  const __m128i wa = _mm_set1_epi16(static_cast<short>(256 - w));
+  const __m128i wa = _mm_set1_epi16(static_cast<short>((1u << FrameScaler::kRowBits) - w));
   int i = 0;
   for (; i + 4 <= n; i += 4) {
     const __m128i pa = _mm_loadu_si128(reinterpret_cast<const __m128i*>(a + i));
     const __m128i pb = _mm_loadu_si128(reinterpret_cast<const __m128i*>(b + i));
     const __m128i lo = _mm_srli_epi16(
         _mm_add_epi16(_mm_mullo_epi16(_mm_unpacklo_epi8(pa, zero), wa), _mm_mullo_epi16(_mm_unpacklo_epi8(pb, zero), wb)),
-        8);
+        FrameScaler::kRowBits);
     const __m128i hi = _mm_srli_epi16(
         _mm_add_epi16(_mm_mullo_epi16(_mm_unpackhi_epi8(pa, zero), wa), _mm_mullo_epi16(_mm_unpackhi_epi8(pb, zero), wb)),
-        8);
+        FrameScaler::kRowBits);
     _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), _mm_packus_epi16(lo, hi));
   }
   MixRowsPlain(a, b, w, out, n, i);
@@ -136,27 +136,26 @@ ORV_AVX2 void ScaleRowAvx2(const std::uint32_t* row, Columns c, std::uint32_t* o
   if (n % 8) ScaleAnyEightAvx2(row, c, out, n - 8);  // the last eight again, overlapping: the same pixels
 }
 
-ORV_AVX2 inline void MixEightAvx2(const std::uint32_t* a, const std::uint32_t* b, __m256i wa, __m256i wb,
+// Eight pixels of two rows, interleaved channel by channel so that one
+// multiply-add per channel mixes them.
+ORV_AVX2 inline void MixEightAvx2(const std::uint32_t* a, const std::uint32_t* b, __m256i weights,
                                   std::uint32_t* out, int i) {
-  const __m256i zero = _mm256_setzero_si256();
   const __m256i pa = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(a + i));
   const __m256i pb = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(b + i));
   // Unpacking and packing within each 128-bit lane keeps the pixels in order.
-  const __m256i lo = _mm256_srli_epi16(_mm256_add_epi16(_mm256_mullo_epi16(_mm256_unpacklo_epi8(pa, zero), wa),
-                                                        _mm256_mullo_epi16(_mm256_unpacklo_epi8(pb, zero), wb)),
-                                       8);
-  const __m256i hi = _mm256_srli_epi16(_mm256_add_epi16(_mm256_mullo_epi16(_mm256_unpackhi_epi8(pa, zero), wa),
-                                                        _mm256_mullo_epi16(_mm256_unpackhi_epi8(pb, zero), wb)),
-                                       8);
+  const __m256i lo =
+      _mm256_srli_epi16(_mm256_maddubs_epi16(_mm256_unpacklo_epi8(pa, pb), weights), FrameScaler::kRowBits);
+  const __m256i hi =
+      _mm256_srli_epi16(_mm256_maddubs_epi16(_mm256_unpackhi_epi8(pa, pb), weights), FrameScaler::kRowBits);
   _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + i), _mm256_packus_epi16(lo, hi));
 }
 
 ORV_AVX2 void MixRowsAvx2(const std::uint32_t* a, const std::uint32_t* b, unsigned w, std::uint32_t* out, int n) {
   if (n < 8) return MixRowsPlain(a, b, w, out, n);
-  const __m256i wb = _mm256_set1_epi16(static_cast<short>(w));
-  const __m256i wa = _mm256_set1_epi16(static_cast<short>(256 - w));
-  for (int i = 0; i + 8 <= n; i += 8) MixEightAvx2(a, b, wa, wb, out, i);
-  if (n % 8) MixEightAvx2(a, b, wa, wb, out, n - 8);  // the last eight again, overlapping: the same pixels
+  // Byte pairs (first row, second row), as the interleaved channels take them.
+  const __m256i weights = _mm256_set1_epi16(static_cast<short>(((1u << FrameScaler::kRowBits) - w) | w << 8));
+  for (int i = 0; i + 8 <= n; i += 8) MixEightAvx2(a, b, weights, out, i);
+  if (n % 8) MixEightAvx2(a, b, weights, out, n - 8);  // the last eight again, overlapping: the same pixels
 }
 #endif
 

@@ -11,7 +11,7 @@
 // any part of that place on its own: a part scaled anew is exactly that part
 // of the whole frame scaled at once, so a frame is scaled only where it
 // changed. Pixel centres map as in the toolkit's smooth scaling, with finer
-// weights.
+// weights (64ths rather than 16ths).
 class FrameScaler {
  public:
   // Tables for `source` scaled to `target`; nothing is redone for the same
@@ -33,9 +33,9 @@ class FrameScaler {
   enum class Kernels { Best, Plain, Sse2, Avx2 };
   static bool UseKernels(Kernels k);
 
-  // Weights are fixed point: a column's pair in 64ths, a row's in 256ths.
+  // Weights are fixed point, in 64ths.
   static constexpr int kColumnBits = 6;
-  static constexpr int kRowBits = 8;
+  static constexpr int kRowBits = 6;
   // Per column, as the kernels take them: the weights of its pair as 16-bit
   // lanes (four channels of the first, four of the second), and as bytes
   // interleaved channel by channel; where the pairs of it and the next seven
