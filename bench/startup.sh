@@ -47,7 +47,7 @@ pid=$!
 sleep 10
 t0=$(awk '{print $14 + $15}' "/proc/$pid/stat"); sleep 10; t1=$(awk '{print $14 + $15}' "/proc/$pid/stat")
 hz=$(getconf CLK_TCK)
-echo "idle CPU after the intro: $(awk -v a="$t0" -v b="$t1" -v hz="$hz" 'BEGIN{printf "%.2f", (b-a)/hz/10*100}') % of one core"
+echo "idle CPU after the intro (SDL dummy driver): $(awk -v a="$t0" -v b="$t1" -v hz="$hz" 'BEGIN{printf "%.2f", (b-a)/hz/10*100}') % of one core"
 kill "$pid"; wait "$pid" 2>/dev/null || true
 e2e_stop_x
 rm -rf "$work"
