@@ -78,6 +78,18 @@ class PendulumTest : public ProgramFixture {
   void Steps(int n) {
     for (int i = 0; i < n; ++i) pendulum.DXTimer1Timer();
   }
+  // The pointer's road over two swings, one step at a time: away, then over
+  // the clock while its seconds change, over the buttons, away again, and on
+  // the zones' edges, so every overlay comes and goes.
+  void PointerAt(int step) {
+    const auto at = [&](int x, int y) { platform.cursor = pendulum.DXDraw1->ToGlobal(QPoint(x, y)); };
+    if (step == 40) at(30, 20);
+    if (step >= 40 && step < 90 && step % 7 == 0) platform.now = platform.now.addSecs(1);
+    if (step == 90) at(950, 20);
+    if (step == 130) at(600, 400);
+    if (step == 170) at(99, 49);
+    if (step == 200) at(890, 49);
+  }
   TPendulumForm& pendulum = *f.PendulumForm;
   TTextForm& text = *f.TextForm;
 };
@@ -109,16 +121,8 @@ TEST_F(PendulumTest, FramesDrawnWhereTheyChangeMatchAWholeRedrawOverASwing) {
   StartPendulum();
   Steps(99);  // the first sweep, behind the loading screen
   ASSERT_FALSE(pendulum.Loading);
-  const auto at = [&](int x, int y) { platform.cursor = pendulum.DXDraw1->ToGlobal(QPoint(x, y)); };
-  // Two whole swings: the pointer away, then over the clock while its seconds
-  // change, over the buttons, and away again, so every overlay comes and goes.
   for (int i = 0; i < 220; ++i) {
-    if (i == 40) at(30, 20);
-    if (i >= 40 && i < 90 && i % 7 == 0) platform.now = platform.now.addSecs(1);
-    if (i == 90) at(950, 20);
-    if (i == 130) at(600, 400);
-    if (i == 170) at(99, 49);
-    if (i == 200) at(890, 49);
+    PointerAt(i);
     const int from = pendulum.FrameIndex;
     Steps(1);
     ASSERT_EQ(pendulum.DXDraw1->Presented(), pendulum.ComposeWhole())
@@ -233,14 +237,9 @@ TEST_P(PendulumOnScreen, ShowsEachStepAsTheWholeFrameScaledOverASwing) {
     QPainter(&expected).drawImage(place.topLeft(), scaler.Scaled(pendulum.ComposeWhole()));
     return expected;
   };
-  const auto at = [&](int x, int y) { platform.cursor = pendulum.DXDraw1->ToGlobal(QPoint(x, y)); };
-  // A whole swing, the clock's seconds changing under the pointer, the
-  // buttons coming and going.
-  for (int i = 0; i < 110; ++i) {
-    if (i == 10) at(30, 20);
-    if (i >= 10 && i < 40 && i % 7 == 0) platform.now = platform.now.addSecs(1);
-    if (i == 40) at(950, 20);
-    if (i == 70) at(600, 400);
+  // A whole swing with the clock and the buttons.
+  for (int i = 0; i < 140; ++i) {
+    PointerAt(i);
     Steps(1);
     ASSERT_EQ(shown(), whole()) << "step " << i << ", frame " << pendulum.FrameIndex;
   }
