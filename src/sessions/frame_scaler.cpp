@@ -275,7 +275,9 @@ const std::uint32_t* FrameScaler::Row(const QImage& source, int y, int keep, int
 
 void FrameScaler::Scale(const QImage& source, QRect part, std::uint32_t* into, qsizetype stride) {
   part &= QRect(QPoint(), target_);
-  if (part.isEmpty() || !Usable() || source.size() != source_ || source.depth() != 32) return;
+  const QImage::Format f = source.format();
+  if (f != QImage::Format_RGB32 && f != QImage::Format_ARGB32 && f != QImage::Format_ARGB32_Premultiplied) return;
+  if (part.isEmpty() || !Usable() || source.size() != source_) return;
   held_[0] = held_[1] = -1;  // cached rows span the part's columns only
   const int width = part.width();
   auto* line = reinterpret_cast<unsigned char*>(into) + part.top() * stride;

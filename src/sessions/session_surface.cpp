@@ -34,12 +34,16 @@ QRect Letterbox(QSize frame, QSize view) {
 constexpr int kStripRows = 48;
 
 // The picture the painter draws into, where it is one this program can write
-// itself: 32-bit pixels, not shared, and the painter only moving points.
+// itself: opaque pixels laid out as 0xffRRGGBB are right in it, it is not
+// shared, and the painter only moves points.
 QImage* WritableDevice(QPainter& p) {
   QPaintDevice* device = p.paintEngine() ? p.paintEngine()->paintDevice() : nullptr;
   if (!device || device->devType() != QInternal::Image) return nullptr;
   auto* image = static_cast<QImage*>(device);
-  if (image->depth() != 32 || !image->isDetached() || image->devicePixelRatio() != 1.0) return nullptr;
+  const QImage::Format f = image->format();
+  if (f != QImage::Format_RGB32 && f != QImage::Format_ARGB32 && f != QImage::Format_ARGB32_Premultiplied)
+    return nullptr;
+  if (!image->isDetached() || image->devicePixelRatio() != 1.0) return nullptr;
   if (p.deviceTransform().type() > QTransform::TxTranslate) return nullptr;
   return image;
 }
@@ -64,7 +68,7 @@ void PaintFrame(QPainter& p, QSize view, const QImage& frame, QSize surface, con
     return;
   }
   // Scaled straight into the window's own picture, only where it is asked for.
-  if (QImage* device = scaler && frame.depth() == 32 ? WritableDevice(p) : nullptr) {
+  if (QImage* device = scaler && frame.format() == QImage::Format_RGB32 ? WritableDevice(p) : nullptr) {
     const QRect onDevice = p.deviceTransform().mapRect(target);
     if (device->rect().contains(onDevice)) {
       scaler->Prepare(frame.size(), target.size());
