@@ -74,13 +74,14 @@ void MixRowsSse2(const std::uint32_t* a, const std::uint32_t* b, unsigned w, std
   MixRowsPlain(a, b, w, out, n, i);
 }
 
-// Four target pixels from i on, in two 128-bit halves of two pixels each.
 #define ORV_AVX2 __attribute__((target("avx2")))
+// The pairs of two target pixels, side by side.
 ORV_AVX2 inline __m128i PairsAvx2(const std::uint32_t* row, const int* first) {
   const __m128i lo = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(row + first[0]));
   return _mm_castpd_si128(_mm_loadh_pd(_mm_castsi128_pd(lo), reinterpret_cast<const double*>(row + first[1])));
 }
 
+// Four target pixels from i on, in two 128-bit halves of two pixels each.
 ORV_AVX2 inline void ScaleFourAvx2(const std::uint32_t* row, Columns c, std::uint32_t* out, int i) {
   // Pixels i and i + 1, then i + 2 and i + 3, each as its pair's 8 lanes.
   const __m256i m01 = _mm256_mullo_epi16(_mm256_cvtepu8_epi16(PairsAvx2(row, c.first + i)),
@@ -96,10 +97,6 @@ ORV_AVX2 inline void ScaleFourAvx2(const std::uint32_t* row, Columns c, std::uin
                    _mm_unpacklo_epi32(_mm256_castsi256_si128(packed), _mm256_extracti128_si256(packed, 1)));
 }
 
-// Eight target pixels from i on, where their pairs lie within eight source
-// pixels (any scale up by 8/7 or more): those eight are loaded once and each
-// target pixel's pair is picked out of them, interleaved channel by channel,
-// so that one multiply-add per channel mixes it.
 // The pair weights of columns i, i + 1 and i + 4, i + 5, as the two lanes of
 // interleaved pixels take them.
 ORV_AVX2 inline __m256i PairWeightsAvx2(Columns c, int i) {
@@ -108,6 +105,10 @@ ORV_AVX2 inline __m256i PairWeightsAvx2(Columns c, int i) {
       _mm_loadu_si128(reinterpret_cast<const __m128i*>(c.pairs + i + 4)), 1);
 }
 
+// Eight target pixels from i on, where their pairs lie within eight source
+// pixels (any scale up by 8/7 or more): those eight are loaded once and each
+// target pixel's pair is picked out of them, interleaved channel by channel,
+// so that one multiply-add per channel mixes it.
 ORV_AVX2 inline void ScaleEightAvx2(const std::uint32_t* row, Columns c, std::uint32_t* out, int i) {
   const __m256i source = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(row + c.first[i]));
   const __m256i at = _mm256_cvtepu8_epi32(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(c.groups[i].offset)));

@@ -18,8 +18,6 @@ class FrameScaler {
   // sizes. A source narrower or lower than two pixels cannot be scaled here.
   void Prepare(QSize source, QSize target);
   bool Usable() const { return !firsts_.empty() && !rows_.empty(); }
-  QSize Source() const { return source_; }
-  QSize Target() const { return target_; }
 
   // Writes `part` of the scaled frame (target coordinates, cut to the target)
   // into `into`, whose pixel (0, 0) is the target's top-left pixel, `stride`

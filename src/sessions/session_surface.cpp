@@ -70,8 +70,8 @@ void PaintFrame(QPainter& p, QSize view, const QImage& frame, QSize surface, con
   // Scaled straight into the window's own picture, only where it is asked for.
   if (QImage* device = scaler && frame.format() == QImage::Format_RGB32 ? WritableDevice(p) : nullptr) {
     const QRect onDevice = p.deviceTransform().mapRect(target);
-    if (device->rect().contains(onDevice)) {
-      scaler->Prepare(frame.size(), target.size());
+    scaler->Prepare(frame.size(), target.size());
+    if (scaler->Usable() && device->rect().contains(onDevice)) {
       auto* origin = reinterpret_cast<std::uint32_t*>(device->bits() + onDevice.top() * device->bytesPerLine()) +
                      onDevice.left();
       for (const QRect& r : region & target)
