@@ -217,11 +217,24 @@ class PendulumOnScreen : public PendulumTest, public testing::WithParamInterface
 TEST_P(PendulumOnScreen, ShowsEachStepAsTheWholeFrameScaledOverASwing) {
   const QSize size = GetParam();
   platform.screen = QRect(QPoint(), size);
-  StartPendulum();
-  pendulum.setWindowState(Qt::WindowNoState);  // the offscreen screen is smaller
-  pendulum.setGeometry(platform.screen);
-  Steps(99);
-  ASSERT_FALSE(pendulum.Loading);
+  // Started and past the loading sweep, on screen once the display server
+  // says so, and stepped only by the test however long a grab takes.
+  const auto start = [&] {
+    StartPendulum();
+    pendulum.setWindowState(Qt::WindowNoState);  // the offscreen screen is smaller
+    pendulum.setGeometry(platform.screen);
+    Steps(99);
+    ASSERT_FALSE(pendulum.Loading);
+    auto* view = pendulum.findChild<QWidget*>(QStringLiteral("DXDraw1"));
+    ASSERT_TRUE(view);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(view->window()));
+    if (view->windowHandle()) {
+      ASSERT_TRUE(QTest::qWaitForWindowExposed(view->windowHandle()));
+    }
+    pendulum.DXDraw1->SetTimerEnabled(false);
+  };
+  start();
+  if (HasFatalFailure()) return;
   // What the window shows: the picture its painting left, changes only.
   const auto shown = [&] {
     QCoreApplication::processEvents();
@@ -237,12 +250,34 @@ TEST_P(PendulumOnScreen, ShowsEachStepAsTheWholeFrameScaledOverASwing) {
     QPainter(&expected).drawImage(place.topLeft(), scaler.Scaled(pendulum.ComposeWhole()));
     return expected;
   };
+  // A display of fewer levels is painted by the toolkit: its own smooth
+  // scaling, then the display's levels.
+  const bool fewLevels = QGuiApplication::primaryScreen()->depth() < 24;
+  const auto check = [&](int step) {
+    if (!fewLevels) {
+      ASSERT_EQ(shown(), whole()) << "step " << step << ", frame " << pendulum.FrameIndex;
+      return;
+    }
+    double mean = 0;
+    const QImage levels = whole().convertToFormat(QImage::Format_RGB16).convertToFormat(QImage::Format_RGB32);
+    const int worst = WorstChannel(shown(), levels, &mean);
+    ASSERT_LE(worst, 12) << "step " << step << ", frame " << pendulum.FrameIndex;
+    ASSERT_LT(mean, 0.25) << "step " << step << ", frame " << pendulum.FrameIndex;
+  };
   // A whole swing with the clock and the buttons.
   for (int i = 0; i < 140; ++i) {
     PointerAt(i);
     Steps(1);
-    ASSERT_EQ(shown(), whole()) << "step " << i << ", frame " << pendulum.FrameIndex;
+    check(i);
+    if (HasFatalFailure()) return;
   }
+  // Stopped, so the window is hidden, and started again.
+  pendulum.DXDraw1MouseDown(Qt::LeftButton, 910, 20);
+  ASSERT_FALSE(pendulum.isVisible());
+  start();
+  if (HasFatalFailure()) return;
+  Steps(1);
+  check(-1);
 }
 
 // Scaled up a little and far up, with bars above and below or beside, and down.

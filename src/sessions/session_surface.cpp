@@ -1,6 +1,7 @@
 #include "sessions/session_surface.h"
 #include "sessions/deadline_timer.h"
 #include "sessions/frame_scaler.h"
+#include "sessions/shm_presenter.h"
 
 #include <QGuiApplication>
 #include <QMouseEvent>
@@ -13,12 +14,14 @@
 #include <QPainter>
 #include <QScreen>
 #include <QVBoxLayout>
+#include <QWindow>
 
 #include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <memory>
 #include <vector>
 
 namespace {
@@ -122,10 +125,57 @@ class View : public Base {
 
 class RasterView : public View<QWidget> {
  public:
-  using View::View;
+  RasterView(SessionSurface* surface, bool direct) : View(surface), direct_(direct) {
+    if (direct_) {
+      // A window of its own that the toolkit leaves alone.
+      setAttribute(Qt::WA_NativeWindow);
+      setAttribute(Qt::WA_PaintOnScreen);
+    }
+  }
+
+  // Puts `region` on screen at once where the view presents frames itself;
+  // false where the toolkit paints them, on its next update.
+  bool Show(const QRegion& region) {
+    if (!direct_) return false;
+    // Unseen, nothing is sent: the window's next expose shows it whole.
+    const QWindow* window = windowHandle();
+    if (!window || !window->isExposed()) return true;
+    // A scaled desktop's window has more pixels than the view has points.
+    if (window->devicePixelRatio() != 1.0) {
+      LeaveToToolkit();
+      return false;
+    }
+    if (!presenter_ || presenter_->Window() != winId()) presenter_ = ShmPresenter::Create(this);
+    bool fresh = false;
+    QImage* into = presenter_ ? presenter_->Begin(size(), fresh) : nullptr;
+    if (!into) {
+      LeaveToToolkit();
+      return false;
+    }
+    const QRegion todo = fresh ? QRegion(rect()) : region & rect();
+    {
+      QPainter p(into);
+      p.setClipRegion(todo);
+      PaintFrame(p, size(), surface_->Presented(), surface_->SurfaceSize(), todo, &scaler_);
+    }
+    presenter_->Put(todo);
+    surface_->ViewShown();
+    return true;
+  }
+
+  QPaintEngine* paintEngine() const override { return direct_ ? nullptr : QWidget::paintEngine(); }
 
  protected:
+  // The program waits in the tray between sessions: the picture goes with
+  // the window, and the next show draws a new one whole.
+  void hideEvent(QHideEvent*) override { presenter_.reset(); }
   void paintEvent(QPaintEvent* e) override {
+    // Where the window turns out not to take shared pictures, the toolkit
+    // paints it from the next update on; this paint has nothing to draw with.
+    if (direct_) {
+      Show(e->region());
+      return;
+    }
     QPainter p(this);
     PaintFrame(p, size(), surface_->Presented(), surface_->SurfaceSize(), e->region(), &scaler_);
     p.end();
@@ -133,6 +183,16 @@ class RasterView : public View<QWidget> {
   }
 
  private:
+  // No shared picture for this window: the toolkit's backing store paints it.
+  void LeaveToToolkit() {
+    direct_ = false;
+    presenter_.reset();
+    setAttribute(Qt::WA_PaintOnScreen, false);
+    update();
+  }
+
+  bool direct_;
+  std::unique_ptr<ShmPresenter> presenter_;
   FrameScaler scaler_;
 };
 
@@ -153,7 +213,8 @@ class GlView : public View<QOpenGLWidget> {
 };
 
 bool OpenGLWorks() {
-  if (qEnvironmentVariable("ORVANTA_SURFACE") == QLatin1String("raster")) return false;
+  const QString forced = qEnvironmentVariable("ORVANTA_SURFACE");
+  if (forced == QLatin1String("raster") || forced == QLatin1String("toolkit")) return false;
   const QString platform = QGuiApplication::platformName();
   if (platform == QLatin1String("offscreen") || platform == QLatin1String("minimal")) return false;
   QOpenGLContext context;
@@ -198,7 +259,9 @@ SessionSurface::~SessionSurface() = default;
 void SessionSurface::EnsureView() {
   if (view_) return;
   openGL_ = OpenGLWorks();
-  view_ = openGL_ ? static_cast<QWidget*>(new GlView(this)) : new RasterView(this);
+  // The toolkit's backing store can be asked for, to compare against.
+  const bool direct = qEnvironmentVariable("ORVANTA_SURFACE") != QLatin1String("toolkit") && ShmPresenter::Available();
+  view_ = openGL_ ? static_cast<QWidget*>(new GlView(this)) : new RasterView(this, direct);
   view_->setObjectName(QStringLiteral("DXDraw1"));
   window_->layout()->addWidget(view_);
   view_->setGeometry(window_->rect());
@@ -321,7 +384,7 @@ void SessionSurface::UpdateView(const QRegion& dirty) {
   }
   QRegion region;
   for (const QRect& box : boxes) region |= box;
-  view_->update(region);
+  if (!static_cast<RasterView*>(view_)->Show(region)) view_->update(region);
 }
 
 QRect SessionSurface::FrameRect() const { return Letterbox(size_, Area()->size()); }

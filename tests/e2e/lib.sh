@@ -7,12 +7,14 @@
 # every run alike. Runs that want a bus bring their own.
 [ -n "${DBUS_SESSION_BUS_ADDRESS:-}" ] || export DBUS_SESSION_BUS_ADDRESS=unix:path=/nonexistent/orvanta-test-bus
 
+# e2e_start_x <width>x<height>[x<depth>]: 24 bits deep unless told.
 e2e_start_x() {
   local screen="$1" numfile
+  [[ "$screen" == *x*x* ]] || screen="${screen}x24"
   numfile="$(mktemp)"
   # Xvfb picks a free display itself and tells us its number; -noreset keeps
   # it from restarting (and refusing clients) when our probe disconnects.
-  Xvfb -displayfd 3 -screen 0 "${screen}x24" -nolisten tcp -noreset 3>"$numfile" >/dev/null 2>&1 &
+  Xvfb -displayfd 3 -screen 0 "$screen" -nolisten tcp -noreset 3>"$numfile" >/dev/null 2>&1 &
   E2E_XPID=$!
   for _ in $(seq 1 100); do
     if [ -s "$numfile" ]; then
