@@ -68,9 +68,11 @@ int main(int argc, char* argv[]) {
     return std::fflush(stdout) == 0 ? EXIT_SUCCESS : EXIT_FAILURE;
   }
   StartupMark("process");
-  // Loading the font configuration is most of the first text measure; done
-  // here, it runs beside the toolkit's own start and is ready when asked for.
-  std::thread fontConfig([] { FcInit(); });
+  // Loading the font configuration is most of the first text measure. It
+  // runs beside the making of the other windows, once the splash is up: beside
+  // the toolkit's own start it would take a core from that and the splash's
+  // picture.
+  std::thread fontConfig;
   // The panels place themselves and warp the pointer, which a Wayland client
   // may not do: under a Wayland desktop run through its X server.
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && !qEnvironmentVariableIsEmpty("DISPLAY"))
@@ -110,8 +112,9 @@ int main(int argc, char* argv[]) {
       startupShown();
     });
     ShowAndDraw(forms.LogoForm, kSplashWait);
+    fontConfig = std::thread([] { FcInit(); });
   });
-  fontConfig.join();
+  if (fontConfig.joinable()) fontConfig.join();
   EndOnSignals(forms.LogoForm);
   StartupMark("created");
   created = true;
