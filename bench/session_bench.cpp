@@ -157,7 +157,14 @@ void Frames(int seconds) {
   SessionSurface& s = *t.DXDraw1;
   std::vector<double> compose, present;
   qint64 presentedAt = -1;
+  // A view that sends its frame itself does so inside the frame's own call:
+  // shown as soon as composed, and the compose time includes the sending.
+  bool inFrame = false, shownInFrame = false;
   s.OnShown = [&](qint64 ns) {
+    if (inFrame) {
+      shownInFrame = true;
+      return;
+    }
     if (presentedAt >= 0) present.push_back((ns - presentedAt) / 1e6);
     presentedAt = -1;
   };
@@ -166,12 +173,20 @@ void Frames(int seconds) {
   s.OnTimer = [&] {
     const qint64 before = s.PresentCount();
     const qint64 t0 = NowNs();
+    inFrame = true;
+    shownInFrame = false;
     frame();
+    inFrame = false;
     const qint64 t1 = NowNs();
     ++ticks;
     if (s.PresentCount() == before) return;  // nothing new: nothing drawn
     compose.push_back((t1 - t0) / 1e6);
-    if (presentedAt < 0) presentedAt = t1;
+    if (shownInFrame) {
+      present.push_back(0.0);
+      presentedAt = -1;
+    } else if (presentedAt < 0) {
+      presentedAt = t1;
+    }
   };
   RunFor(seconds * 1000);
   const QSize screen = t.size();
@@ -211,8 +226,8 @@ void Lamp(int seconds) {
   bool composedLit = t.LampLit;
   auto frame = s.OnTimer;
   s.OnTimer = [&] {
+    composedLit = t.LampLit;  // before: a view may send the frame inside the call
     frame();
-    composedLit = t.LampLit;
   };
   s.OnShown = [&](qint64 ns) { shown.push_back({ns, composedLit}); };
   RunFor(seconds * 1000);
