@@ -1,5 +1,6 @@
 // The pendulum session, its frame cache, the induction recordings, the
 // hypnosis panel's end-of-play check and the tray's resume of a session.
+#include <QFile>
 #include <QGuiApplication>
 #include <QPainter>
 #include <QScreen>
@@ -212,6 +213,12 @@ TEST(FrameScaler, LooksAsTheToolkitsSmoothScalingDoes) {
   }
 }
 
+// Whether this process holds a frame picture shared with the display server.
+bool HoldsSharedFrame() {
+  QFile maps(QStringLiteral("/proc/self/maps"));
+  return maps.open(QIODevice::ReadOnly) && maps.readAll().contains("orvanta-frame");
+}
+
 class PendulumOnScreen : public PendulumTest, public testing::WithParamInterface<QSize> {};
 
 TEST_P(PendulumOnScreen, ShowsEachStepAsTheWholeFrameScaledOverASwing) {
@@ -253,6 +260,8 @@ TEST_P(PendulumOnScreen, ShowsEachStepAsTheWholeFrameScaledOverASwing) {
   // A display of fewer levels is painted by the toolkit: its own smooth
   // scaling, then the display's levels.
   const bool fewLevels = QGuiApplication::primaryScreen()->depth() < 24;
+  // Only a 24-bit X display takes frames from shared memory.
+  const bool shared = QGuiApplication::platformName() == QLatin1String("xcb") && !fewLevels;
   const auto check = [&](int step) {
     if (!fewLevels) {
       ASSERT_EQ(shown(), whole()) << "step " << step << ", frame " << pendulum.FrameIndex;
@@ -271,13 +280,17 @@ TEST_P(PendulumOnScreen, ShowsEachStepAsTheWholeFrameScaledOverASwing) {
     check(i);
     if (HasFatalFailure()) return;
   }
-  // Stopped, so the window is hidden, and started again.
+  EXPECT_EQ(HoldsSharedFrame(), shared);
+  // Stopped, so the window is hidden and its picture given up while the
+  // program waits in the tray, and started again.
   pendulum.DXDraw1MouseDown(Qt::LeftButton, 910, 20);
   ASSERT_FALSE(pendulum.isVisible());
+  EXPECT_FALSE(HoldsSharedFrame());
   start();
   if (HasFatalFailure()) return;
   Steps(1);
   check(-1);
+  EXPECT_EQ(HoldsSharedFrame(), shared);
 }
 
 // Scaled up a little and far up, with bars above and below or beside, and down.
