@@ -13,7 +13,12 @@ HERE="$(cd "$(dirname "$0")" && pwd)"
 SHOTS="${E2E_SHOTS:-$(dirname "$APPDIR")/e2e-shots}"
 mkdir -p "$SHOTS"
 source "$HERE/lib.sh"
-fail() { echo "FAIL: $*" >&2; e2e_shot "$SHOTS/desktop-failed.png" 2>/dev/null || true; exit 1; }
+fail() {
+  echo "FAIL: $*" >&2
+  [ -f "${work:-}/log" ] && tail -n 40 "$work/log" >&2
+  e2e_shot "$SHOTS/desktop-failed.png" 2>/dev/null || true
+  exit 1
+}
 
 work="$(mktemp -d)"
 cleanup() {
@@ -48,7 +53,8 @@ runs() {
   [ "${changed%% *}" -gt 200 ] 2>/dev/null
 }
 
-open_boxes() { xdotool search --onlyvisible --name '^Orvanta$' 2>/dev/null | wc -l; }
+# A search that finds nothing fails, which pipefail would pass on.
+open_boxes() { { xdotool search --onlyvisible --name '^Orvanta$' 2>/dev/null || true; } | wc -l; }
 
 cp -r "$APPDIR" "$work/app"
 app="$work/app"
@@ -117,8 +123,11 @@ sleep 1
 xdotool mousemove $((gx + 326)) 297 click 1; sleep 0.3       # pocket watch
 xdotool mousemove $((gx + 266)) 805 click 1
 pwin="$(e2e_wait_window "Маятник" 10)" || fail "no pendulum session"
-sleep 6
-runs || fail "the pendulum does not swing"
+# Its frames load first, for seconds on a slow or sanitized build.
+swung=""
+for t in $(seq 1 30); do runs && { swung=$t; break; }; done
+[ -n "$swung" ] || fail "the pendulum does not swing"
+echo "the pendulum swung within $swung looks"
 click_surface 950 20
 sleep 1
 iconic "$pwin" || fail "the pendulum's minimise button left it on screen"
