@@ -29,7 +29,17 @@ trap cleanup EXIT
 
 # Peak of the left channel of a float32 stereo recording.
 peak() { sox -t f32 -r 44100 -c 2 "$1" -n remix 1 stat 2>&1 | awk '/Maximum amplitude/{print $3}'; }
-record() { parec -d "$PULSE_SINK.monitor" --format=float32le --rate=44100 --channels=2 --latency-msec=20 >"$1" & recpid=$!; }
+# Records from the moment sound comes through: a suspended sink's monitor
+# gives nothing for a second or more after the recorder connects.
+record() {
+  parec -d "$PULSE_SINK.monitor" --format=float32le --rate=44100 --channels=2 --latency-msec=20 >"$1" &
+  recpid=$!
+  for _ in $(seq 1 100); do
+    [ "$(stat -c %s "$1")" -ge 17640 ] && return 0  # 50 ms
+    sleep 0.05
+  done
+  fail "the recorder got no sound from the server"
+}
 stop_recording() { kill "$recpid" 2>/dev/null || true; wait "$recpid" 2>/dev/null || true; recpid=; }
 
 pulse_start "$work/pulse"
@@ -52,11 +62,18 @@ sleep 3
 
 # A click after rest: the manual-mode radio of the main panel.
 record "$work/click.raw"
-sleep 1
+sleep 0.5
 xdotool mousemove $((568 + 221)) 167 click 1
-sleep 1
+# How soon it is heard is the cost benchmark's figure; here, that it is.
+sleep 2
 stop_recording
-awk -v p="$(peak "$work/click.raw")" 'BEGIN{exit !(p > 0.05)}' || fail "the click after rest was not heard"
+# The null sink's monitor loses the start of a new stream (the server mixes it
+# in by rewinding), and with it the click's loudest part: paplay's clicks
+# lose the same. Silence there is exactly zero, so any sound is the click.
+awk -v p="$(peak "$work/click.raw")" 'BEGIN{exit !(p > 0.002)}' || {
+  cat "$work/log"; pactl list short sink-inputs; tail -n 20 "$work/pulse/server.log"
+  fail "the click after rest was not heard"
+}
 pulse_wait_no_streams 10 || fail "the click's stream stayed open"
 e2e_shot "$SHOTS/pulse-main.png"
 
