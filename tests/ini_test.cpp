@@ -411,6 +411,13 @@ TEST_F(IniWrite, StartsFromTheFileAsItIsOnDisk) {
             "; mine\n[FORMPOS]\nGen_X=700\nGen_Y=0\nNote = keep  me \n[OPTIONS]\nFrequency=20\nCheck5=1\n"
             "[Mine]\nz=1\r\n[TEXTSTYLE]\nTextName=Times New Roman\n");
 
+  // Grown past what one read takes, with every byte value in it: all of it stays.
+  std::string big = "[Mine]\n";
+  for (int i = 0; big.size() < 200'000; ++i) big += "k" + std::to_string(i) + "=" + std::string(1, char(i % 256)) + "\n";
+  WriteText(path, big);
+  ini.WriteInteger("FORMPOS", "Gen_X", 701);
+  EXPECT_EQ(ReadText(path), big + "[FORMPOS]\nGen_X=701\n");
+
   // Taken away meanwhile: the next write makes it anew, without the old text.
   fs::remove(path);
   ini.WriteBool("MUSAMBIENT", "Musamb", true);
