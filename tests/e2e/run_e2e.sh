@@ -168,14 +168,20 @@ run_pendulum_case() {
   sleep 0.4
   e2e_shot "$SHOTS/pendulum-loading.png"
   e2e_wait_window "Маятник" 5 >/dev/null || fail "[pendulum] no pendulum window"
-  sleep 6
-  e2e_shot "$SHOTS/pendulum-swing.png"
+  # Past the loading screen (its black) to the backdrop: seconds, and more on
+  # a sanitized build. The place looked at is below the loading bar.
+  local backdrop
+  for _ in $(seq 1 40); do
+    sleep 1
+    e2e_shot "$SHOTS/pendulum-swing.png"
+    backdrop="$(convert "$SHOTS/pendulum-swing.png" -crop 100x100+1100+850 +repage -format '%[fx:mean]' info:)"
+    awk -v m="$backdrop" 'BEGIN{exit !(m > 0.02)}' && break
+  done
+  awk -v m="$backdrop" 'BEGIN{exit !(m > 0.02)}' || fail "[pendulum] still the loading screen (mean $backdrop)"
+  echo "[pendulum] loaded $((SECONDS - started)) s after the start"
   sleep 0.35
   e2e_shot "$SHOTS/pendulum-swing2.png"
-  # Past the loading screen (its black) to the backdrop, and the watch moves
-  # between the two pictures while most of the backdrop stays.
-  local backdrop; backdrop="$(convert "$SHOTS/pendulum-swing.png" -crop 100x100+1100+700 +repage -format '%[fx:mean]' info:)"
-  awk -v m="$backdrop" 'BEGIN{exit !(m > 0.02)}' || fail "[pendulum] still the loading screen (mean $backdrop)"
+  # The watch moves between the two pictures while most of the backdrop stays.
   local moved; moved="$(compare -fuzz 3% -metric AE "$SHOTS/pendulum-swing.png" "$SHOTS/pendulum-swing2.png" null: 2>&1 || true)"
   awk -v m="${moved%% *}" 'BEGIN{exit !(m + 0 > 1000 && m + 0 < 600000)}' || fail "[pendulum] moved $moved pixels"
   e2e_wait_window "Сеанс" 80 >/dev/null || { e2e_shot "$SHOTS/pendulum-failed.png"; fail "[pendulum] no text session"; }
