@@ -62,7 +62,7 @@ run_book_case() {
   printf '[OPTIONS]\nLabel3=4000\nRadio9=1\nRadio6=0\n[MUSAMBIENT]\nMusamb=0\n[TEXTSTYLE]\nTextSize=36\n' >"$work/app/Config.ini"
   e2e_start_x 1280x1024
   ORVANTA_POWEROFF_DRYRUN="$work/poweroff.log" SDL_AUDIODRIVER=dummy "$work/app/orvanta" -debugmode >"$work/log" 2>&1 &
-  local pid=$!
+  pid=$!
   e2e_wait_window "Orvanta v2.0 - SP1" 20 >/dev/null || fail "[$tag] main panel never appeared"
   sleep 5.5
   local gx=568
@@ -100,7 +100,9 @@ run_book_case() {
 }
 
 work="$(mktemp -d)"
-trap 'rm -rf "$work"' EXIT
+pid=
+# A failed case leaves nothing running behind it.
+trap '{ [ -z "$pid" ] || kill -KILL "$pid" 2>/dev/null || true; e2e_stop_x 2>/dev/null || true; rm -rf "$work"; }' EXIT
 cp -r "$APPDIR" "$work/app"
 mkdir -p "$work/app/User" "$work/app/to read"
 make_epub "$work/epub" "$work/app/User/my book.epub"

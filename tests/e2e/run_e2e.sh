@@ -8,6 +8,11 @@ HERE="$(cd "$(dirname "$0")" && pwd)"
 SHOTS="${E2E_SHOTS:-$(dirname "$APPDIR")/e2e-shots}"
 mkdir -p "$SHOTS"
 fail() { echo "FAIL: $*" >&2; exit 1; }
+# A failed case leaves nothing running: a session left behind would load the
+# tests after it.
+pid=
+leave() { [ -z "$pid" ] || kill -KILL "$pid" 2>/dev/null || true; e2e_stop_x 2>/dev/null || true; }
+trap leave EXIT
 
 source "$HERE/lib.sh"
 
@@ -21,7 +26,7 @@ run_case() {
   e2e_start_x "$screen"
   local raw="$work/out.raw"
   SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE="$raw" "$app/orvanta" -DebugMode >"$work/log" 2>&1 &
-  local pid=$!
+  pid=$!
   local win; win="$(e2e_wait_window "Orvanta v2.0 - SP1" 20)" || {
     e2e_shot "$SHOTS/$tag-failed.png"; cat "$work/log"; xwininfo -root -tree | head -40
     fail "[$tag] main panel never appeared"; }
@@ -50,7 +55,7 @@ run_sigterm_case() {
   rm -f "$work/app/Config.ini"
   e2e_start_x 1280x1024
   SDL_AUDIODRIVER=dummy "$work/app/orvanta" >"$work/log" 2>&1 &
-  local pid=$!
+  pid=$!
   e2e_wait_window "Orvanta" 20 >/dev/null || fail "[sigterm] splash never appeared"
   sleep 1
   kill -TERM "$pid"
@@ -71,7 +76,7 @@ run_options_case() {
   rm -f "$work/app/Config.ini"
   e2e_start_x 1280x1024
   SDL_AUDIODRIVER=dummy "$work/app/orvanta" -debugmode >"$work/log" 2>&1 &
-  local pid=$!
+  pid=$!
   e2e_wait_window "Orvanta v2.0 - SP1" 20 >/dev/null || fail "[options] main panel never appeared"
   sleep 5.5
   local gx=568
@@ -107,7 +112,7 @@ run_session_case() {
   local raw="$work/out.raw" dry="$work/poweroff.log"
   ORVANTA_POWEROFF_DRYRUN="$dry" SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE="$raw" \
     "$work/app/orvanta" -debugmode >"$work/log" 2>&1 &
-  local pid=$!
+  pid=$!
   e2e_wait_window "Orvanta v2.0 - SP1" 20 >/dev/null || fail "[session] main panel never appeared"
   sleep 5.5
   local gx=568
@@ -160,7 +165,7 @@ run_pendulum_case() {
   printf '[OPTIONS]\nOsciTimeType=1\nRadio6=1\n[MUSAMBIENT]\nMusamb=0\n' >"$work/app/Config.ini"
   e2e_start_x 1280x1024
   SDL_AUDIODRIVER=dummy "$work/app/orvanta" -debugmode >"$work/log" 2>&1 &
-  local pid=$!
+  pid=$!
   e2e_wait_window "Orvanta v2.0 - SP1" 20 >/dev/null || fail "[pendulum] main panel never appeared"
   sleep 5.5
   xdotool mousemove $((568 + 266)) 805 click 1                 # start
