@@ -195,6 +195,24 @@ TEST(PhaseCompare, LampsHeldToTheirBeatsGiveTheirDelayWithoutSlope) {
   }
 }
 
+TEST(PhaseCompare, OneLateFrameIsNoSlip) {
+  // Lamps 5 ms after their beats, but for a stall under load: one lamp-on 21 ms
+  // after its beat, the next 30 ms before its own (more than half a beat
+  // apart), and two more early ones as they catch up.
+  const std::vector<int64_t> beats = BeatsAt(std::vector<double>(435, 2000.0 / 29));
+  std::vector<int64_t> lamps;
+  for (size_t i = 0; i < beats.size(); ++i)
+    lamps.push_back(beats[i] + int64_t(1e6 * (i == 200   ? 21
+                                              : i == 201 ? -30
+                                              : i == 202 ? -20
+                                              : i == 203 ? -8
+                                                         : 5)));
+  const phase::Figures f = phase::Compare(FramesOf(beats), beats, lamps);
+  EXPECT_EQ(f.paired, beats.size());
+  EXPECT_EQ(f.wraps, 0u);
+  EXPECT_NEAR(f.slopeMsPerMin, 0, 5);
+}
+
 TEST(PhaseCompare, LampOnsBeyondHalfABeatOfAnyBeatArePairedWithNone) {
   // The sound stops after 2 s and the lamp flashes twice more, 50 and 400 ms
   // after the last beat, and once 45 ms before the first.

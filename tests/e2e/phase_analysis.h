@@ -242,14 +242,19 @@ inline Figures Compare(const std::vector<int64_t>& beatFrames, const std::vector
   f.minMs = *std::min_element(d.begin(), d.end());
   f.maxMs = *std::max_element(d.begin(), d.end());
 
+  // Each delay is unwrapped against the median of the last few, not against
+  // the one before: one late frame then must not shift all that follow by a
+  // period, and a lamp that slips still moves that median along with it.
   std::vector<double> u(pairs.size());
   u[0] = pairs[0].delayMs;
-  double wraps = 0;  // net: jitter at the edge of the period wraps back and forth
+  double wraps = 0, lastK = 0;
   for (size_t i = 1; i < pairs.size(); ++i) {
-    const double step = pairs[i].delayMs - pairs[i - 1].delayMs;
-    const double k = std::round(step / pairs[i].periodMs);
-    wraps += k;
-    u[i] = u[i - 1] + step - k * pairs[i].periodMs;
+    const size_t from = i > 15 ? i - 15 : 0;
+    const double reference = Percentile(std::vector<double>(u.begin() + long(from), u.begin() + long(i)), 0.5);
+    const double k = std::round((pairs[i].delayMs - reference) / pairs[i].periodMs);
+    u[i] = pairs[i].delayMs - k * pairs[i].periodMs;
+    wraps += k - lastK;  // net: jitter at the edge of the period wraps back and forth
+    lastK = k;
   }
   f.wraps = size_t(std::abs(wraps));
   double st = 0, su = 0, stt = 0, stu = 0;
