@@ -53,7 +53,7 @@ runs() {
   [ "${changed%% *}" -gt 200 ] 2>/dev/null
 }
 
-# A search that finds nothing fails, which pipefail would pass on.
+# xdotool fails when it finds nothing, and under pipefail that would end the script.
 open_boxes() { { xdotool search --onlyvisible --name '^Orvanta$' 2>/dev/null || true; } | wc -l; }
 
 cp -r "$APPDIR" "$work/app"
@@ -123,7 +123,7 @@ sleep 1
 xdotool mousemove $((gx + 326)) 297 click 1; sleep 0.3       # pocket watch
 xdotool mousemove $((gx + 266)) 805 click 1
 pwin="$(e2e_wait_window "Маятник" 10)" || fail "no pendulum session"
-# Its frames load first, for seconds on a slow or sanitized build.
+# The loading screen moves too; a sanitized build can stall for a moment.
 swung=""
 for t in $(seq 1 30); do runs && { swung=$t; break; }; done
 [ -n "$swung" ] || fail "the pendulum does not swing"
