@@ -49,8 +49,7 @@ iconic() { xprop -id "$1" WM_STATE 2>/dev/null | grep -q Iconic; }
 # Two pictures of the screen a second apart differ: the session runs.
 runs() {
   e2e_shot "$work/a.png"; sleep 1.2; e2e_shot "$work/b.png"
-  local changed; changed="$(compare -metric AE "$work/a.png" "$work/b.png" null: 2>&1 || true)"
-  [ "${changed%% *}" -gt 200 ] 2>/dev/null
+  e2e_differ "$work/a.png" "$work/b.png" 200
 }
 
 # xdotool fails when it finds nothing, and under pipefail that would end the script.

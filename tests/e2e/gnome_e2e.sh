@@ -87,8 +87,7 @@ check_fade() {
 runs() {
   rm -f "$work/a.png" "$work/b.png"
   shot "$1" "$work/a.png"; sleep 1.2; shot "$1" "$work/b.png"
-  local changed; changed="$(compare -metric AE "$work/a.png" "$work/b.png" null: 2>&1 || true)"
-  [ "${changed%% *}" -gt 200 ] 2>/dev/null
+  e2e_differ "$work/a.png" "$work/b.png" 200
 }
 above() {  # $1 is stacked above $2
   local list; list="$(xprop -root _NET_CLIENT_LIST_STACKING | tr -d ',' | cut -d'#' -f2)"

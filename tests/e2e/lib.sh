@@ -66,6 +66,13 @@ e2e_has_window() {
 
 e2e_shot() { import -window root "$1"; }
 
+# Whether pictures $1 and $2 differ in more than $3 pixels. compare prints a
+# count of a million or more as 1.2e+06, which the shell's -gt cannot read.
+e2e_differ() {
+  local n; n="$(compare -metric AE "$1" "$2" null: 2>&1 || true)"
+  awk -v n="${n%% *}" -v min="$3" 'BEGIN{exit !(n + 0 > min)}'
+}
+
 e2e_wait_exit() {
   local pid="$1" seconds="$2"
   for _ in $(seq 1 $((seconds * 10))); do
