@@ -4,6 +4,7 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <fstream>
 
 #include "app/logo_form.h"
@@ -349,6 +350,54 @@ TEST_F(SessionTest, FramesComposedOnChangeMatchAFullRedrawAtEveryTick) {
     presents = text.DXDraw1->PresentCount();
   }
   EXPECT_EQ(unchanged, 4) << "a frame that shows nothing new is neither composed nor presented";
+}
+
+// Lines are shaped once and drawn from their glyphs at every frame; that must
+// give drawText's pixels in every font, also after the line or font changes.
+TEST_F(SessionTest, TextDrawnFromItsShapedGlyphsLooksAsDrawnDirectly) {
+  UseText("x\n");
+  Start();
+  gen.check[2]->Tag = 0;  // no lamps
+  platform.cursor = text.DXDraw1->ToGlobal({500, 500});
+  struct Case {
+    const char* font;
+    int size;
+    FontStyle style;
+    const char* line;
+  };
+  const Case cases[] = {
+      {"Times new roman", 24, {true, false, false, false}, "Вы погружаетесь в глубокий транс"},
+      {"Times new roman", 24, {true, false, false, false},
+       "Строка длиннее экрана, которую приходится ломать на несколько частей, одну под другой, чтобы всё поместилось"},
+      {"Liberation Sans", 30, {false, true, false, false}, "mixed текст ☺ 中文 שלום עולם"},
+      {"Liberation Sans", 30, {false, false, true, true}, "подчёркнутый и зачёркнутый"},
+      {"Liberation Sans", 13, {false, false, false, false}, "Вы погружаетесь в глубокий транс"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.line);
+    text.TextFont.name = QString::fromLatin1(c.font);
+    text.TextFont.size = c.size;
+    text.TextFont.style = c.style;
+    text.CurrentLine = QString::fromUtf8(c.line);
+    QImage frame(1024, 768, QImage::Format_RGB32);
+    text.ComposeFrame(frame);
+    QImage expected(frame.size(), QImage::Format_RGB32);
+    expected.fill(ColorFromStored(text.BackgroundColour));
+    QPainter p(&expected);
+    const QFont font = text.TextFont.ToQFont();
+    const QFontMetrics m(font);
+    p.setFont(font);
+    p.setPen(ColorFromStored(text.TextFont.color));
+    const std::vector<QString>& pieces = text.Pieces();
+    for (size_t j = 0; j < pieces.size(); ++j)
+      p.drawText((1024 - m.horizontalAdvance(pieces[j])) / 2, qRound(static_cast<double>(j) * m.height() + 307.2) + m.ascent(),
+                 pieces[j]);
+    p.end();
+    if (std::strlen(c.line) > 150) {
+      EXPECT_GT(pieces.size(), 1u) << "the long line is not broken";
+    }
+    EXPECT_EQ(frame, expected);
+  }
 }
 
 TEST_F(SessionTest, FrameShowsTextLampsAndButtonsWhereTheyBelong) {

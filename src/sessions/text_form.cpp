@@ -4,6 +4,7 @@
 #include <QKeyEvent>
 #include <QLocale>
 #include <QPainter>
+#include <QTextLayout>
 
 #include "app/logo_form.h"
 #include "mainpanel/gen_block_form.h"
@@ -199,6 +200,18 @@ const std::vector<QString>& TTextForm::Pieces() {
     pieces_ = BreakLine(CurrentLine, [&](QStringView s) { return metrics.horizontalAdvance(s.toString()); });
     pieceWidths_.clear();
     for (const QString& piece : pieces_) pieceWidths_.push_back(metrics.horizontalAdvance(piece));
+    shaped_.clear();
+    const QFont font = TextFont.ToQFont();
+    if (!font.underline() && !font.strikeOut()) {
+      for (const QString& piece : pieces_) {
+        QTextLayout layout(piece, font);
+        layout.beginLayout();
+        QTextLine line = layout.createLine();
+        line.setLineWidth(1e6);  // one line, never wrapped
+        layout.endLayout();
+        shaped_.push_back({layout.glyphRuns(), line.ascent()});
+      }
+    }
     pieceHeight_ = metrics.height();
     piecesLine_ = CurrentLine;
     piecesFont_ = TextFont;
@@ -337,7 +350,13 @@ void TTextForm::ComposePiece(QPainter& p, const QImage& into, const TextFrameSta
     // A lamp's change leaves the text alone; glyphs may reach past their advance.
     const QRect reach = QRect(x, y, w, metrics.height()).adjusted(-metrics.height(), 0, metrics.height(), 0);
     if (!clip.intersects(reach)) continue;
-    p.drawText(x, y + metrics.ascent(), pieces[j]);
+    if (j < shaped_.size() && state.font == piecesFont_) {
+      // The same pixels as drawText, without shaping the piece again.
+      for (const QGlyphRun& run : shaped_[j].runs)
+        p.drawGlyphRun(QPointF(x, y + metrics.ascent() - shaped_[j].ascent), run);
+    } else {
+      p.drawText(x, y + metrics.ascent(), pieces[j]);
+    }
   }
 
   if (state.lamps) {

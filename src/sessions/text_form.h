@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QGlyphRun>
 #include <QImage>
 #include <QPainter>
 #include <QStringList>
@@ -143,6 +144,13 @@ class TTextForm : public QWidget, public FormLife {
   bool piecesValid_ = false;
   std::vector<QString> pieces_;
   std::vector<int> pieceWidths_;  // measured once per line: shaping is the dearest part of a frame
+  // Each piece shaped once, for every frame that draws it; none where the
+  // font is underlined or struck out, whose lines glyph runs draw otherwise.
+  struct ShapedPiece {
+    QList<QGlyphRun> runs;
+    qreal ascent = 0;
+  };
+  std::vector<ShapedPiece> shaped_;
   int pieceHeight_ = 0;
   int lastDigits_ = -1;
   std::array<BackgroundPicture, 5> decoding_;  // the contrast pictures, then the marks
