@@ -196,12 +196,12 @@ void TTextForm::TextTimerTimer() {
 
 const std::vector<QString>& TTextForm::Pieces() {
   if (!piecesValid_ || piecesLine_ != CurrentLine || !(piecesFont_ == TextFont)) {
-    const QFontMetrics metrics(TextFont.ToQFont());
+    const QFont font = TextFont.ToQFont();
+    const QFontMetrics metrics(font);
     pieces_ = BreakLine(CurrentLine, [&](QStringView s) { return metrics.horizontalAdvance(s.toString()); });
     pieceWidths_.clear();
     for (const QString& piece : pieces_) pieceWidths_.push_back(metrics.horizontalAdvance(piece));
     shaped_.clear();
-    const QFont font = TextFont.ToQFont();
     if (!font.underline() && !font.strikeOut()) {
       for (const QString& piece : pieces_) {
         QTextLayout layout(piece, font);

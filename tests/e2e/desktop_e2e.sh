@@ -122,7 +122,8 @@ sleep 1
 xdotool mousemove $((gx + 326)) 297 click 1; sleep 0.3       # pocket watch
 xdotool mousemove $((gx + 266)) 805 click 1
 pwin="$(e2e_wait_window "Маятник" 10)" || fail "no pendulum session"
-# The loading screen moves too; a sanitized build can stall for a moment.
+# Its frames load first, for seconds on a slow or sanitized build; the loading
+# screen moves too.
 swung=""
 for t in $(seq 1 30); do runs && { swung=$t; break; }; done
 [ -n "$swung" ] || fail "the pendulum does not swing"
