@@ -365,10 +365,12 @@ void PendulumCpu(int seconds) {
 }
 
 // The program's own work for each swing step from the cache, drawn and sent
-// to the display server, steps taken back to back: the main thread's CPU per
-// step, and under callgrind (valgrind --tool=callgrind --instr-atstart=no)
-// the instructions of these steps alone, repeatable from run to run.
-void PendulumSteps(int steps) {
+// to the display server: the main thread's CPU per step, and under callgrind
+// (valgrind --tool=callgrind --instr-atstart=no) the instructions of these
+// steps alone, repeatable from run to run. Steps are taken back to back, or
+// `pauseMs` apart as a running swing takes them: a pause empties the
+// processor's caches, which back-to-back steps keep full.
+void PendulumSteps(int steps, int pauseMs) {
   Program program;
   TPendulumForm& pendulum = *program.forms.PendulumForm;
   program.forms.GenBlockForm->radio6Click();
@@ -385,15 +387,18 @@ void PendulumSteps(int steps) {
 #ifdef ORV_CALLGRIND
   CALLGRIND_START_INSTRUMENTATION;
 #endif
-  for (int i = 0; i < steps; ++i) step();
+  for (int i = 0; i < steps; ++i) {
+    if (pauseMs > 0) std::this_thread::sleep_for(std::chrono::milliseconds(pauseMs));
+    step();
+  }
 #ifdef ORV_CALLGRIND
   CALLGRIND_STOP_INSTRUMENTATION;
 #endif
   clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t1);
   const double ms = (t1.tv_sec - t0.tv_sec) * 1e3 + (t1.tv_nsec - t0.tv_nsec) / 1e6;
-  std::printf("pendulum step from the cache at %dx%d (%s): %.3f ms of the main thread's CPU (%d steps)\n",
+  std::printf("pendulum step from the cache at %dx%d (%s): %.3f ms of the main thread's CPU (%d steps, %d ms apart)\n",
               pendulum.width(), pendulum.height(), pendulum.DXDraw1->UsesOpenGL() ? "OpenGL" : "raster", ms / steps,
-              steps);
+              steps, std::max(pauseMs, 0));
 }
 
 // Frame time of the pendulum during the first sweep (each frame decoded and
@@ -614,7 +619,7 @@ int main(int argc, char** argv) {
   if (what == "cpu") Cpu(seconds);
   if (what == "pendulum") Pendulum();
   if (what == "pendulumcpu") PendulumCpu(seconds);
-  if (what == "pendulumsteps") PendulumSteps(seconds);
+  if (what == "pendulumsteps") PendulumSteps(seconds, argc > 3 ? std::atoi(argv[3]) : 0);
   if (what == "clicklatency") ClickLatency(seconds);
   if (what == "volume") VolumeLatency(seconds);
   if (what == "pulse") {

@@ -12,6 +12,7 @@
 #include "panels/puls_form.h"
 #include "sessions/frame_cache.h"
 #include "sessions/frame_scaler.h"
+#include "sessions/large_image.h"
 #include "sessions/pendulum_form.h"
 #include "sessions/text_form.h"
 #include "support/program_fixture.h"
@@ -298,6 +299,24 @@ INSTANTIATE_TEST_SUITE_P(Sizes, PendulumOnScreen, testing::Values(QSize(1280, 10
                          [](const testing::TestParamInfo<QSize>& info) {
                            return std::to_string(info.param.width()) + "x" + std::to_string(info.param.height());
                          });
+
+// The canvas and the cache's background are drawn into at every step: a
+// picture that copied itself before each write would cost a whole frame.
+TEST(LargeImage, IsWrittenInPlaceAndCopiedOnlyWhenShared) {
+  for (const QSize size : {QSize(1024, 768), QSize(2880, 2160), QSize(3, 2)}) {
+    QImage image = LargeImage(size);
+    ASSERT_EQ(image.size(), size);
+    EXPECT_EQ(image.format(), QImage::Format_RGB32);
+    const uchar* memory = image.constBits();
+    image.fill(qRgb(1, 2, 3));
+    image.setPixel(size.width() - 1, size.height() - 1, qRgb(4, 5, 6));
+    EXPECT_EQ(image.constBits(), memory) << size.width() << "x" << size.height();
+    QImage shared = image;
+    shared.setPixel(0, 0, qRgb(7, 8, 9));
+    EXPECT_EQ(image.pixel(0, 0), qRgb(1, 2, 3));
+    EXPECT_EQ(image.pixel(size.width() - 1, size.height() - 1), qRgb(4, 5, 6));
+  }
+}
 
 TEST(FrameCache, AChangeTouchesOnlyWhereTwoFramesDiffer) {
   QImage background(1024, 768, QImage::Format_RGB32);

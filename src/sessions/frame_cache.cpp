@@ -1,4 +1,5 @@
 #include "sessions/frame_cache.h"
+#include "sessions/large_image.h"
 
 #include <QPainter>
 
@@ -42,8 +43,8 @@ void FrameCache::Store(int n, const QImage& frame) {
   slot = Slot{};
   slot.held = true;
   if (base_.isNull()) {
-    base_ = image;
-    base_.detach();
+    base_ = LargeImage(image.size());
+    for (int y = 0; y < kHeight; ++y) std::memcpy(base_.scanLine(y), image.constScanLine(y), kWidth * 4);
     return;
   }
   // Runs of differing pixels; short stretches of equal ones inside a run are

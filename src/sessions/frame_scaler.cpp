@@ -208,6 +208,13 @@ Kernels& kernels() {
   return k;
 }
 
+// Every cache line of `bytes` from `at`, soon to be written or read.
+template <bool write>
+inline void Prefetch(const unsigned char* at, int bytes) {
+  for (int offset = 0; offset < bytes; offset += 64) __builtin_prefetch(at + offset, write);
+  __builtin_prefetch(at + bytes - 1, write);
+}
+
 }  // namespace
 
 std::vector<FrameScaler::Tap> FrameScaler::Taps(int source, int target, int bits) {
@@ -281,10 +288,21 @@ void FrameScaler::Scale(const QImage& source, QRect part, std::uint32_t* into, q
   if (part.isEmpty() || !Usable() || source.size() != source_) return;
   held_[0] = held_[1] = -1;  // cached rows span the part's columns only
   const int width = part.width();
+  // Between two frames the processor's caches lose what a part needs, and its
+  // rows lie a page apart, so each row would wait for memory from its start:
+  // the rows a few ahead are asked for while this one is scaled.
+  constexpr int kAhead = 4;
+  const int sourceLeft = firsts_[static_cast<size_t>(part.left())];
+  const int sourceBytes = (firsts_[static_cast<size_t>(part.right())] + 2 - sourceLeft) * 4;
   auto* line = reinterpret_cast<unsigned char*>(into) + part.top() * stride;
   for (int y = part.top(); y <= part.bottom(); ++y, line += stride) {
     const Tap& tap = rows_[static_cast<size_t>(y)];
     auto* out = reinterpret_cast<std::uint32_t*>(line) + part.left();
+    if (y + kAhead <= part.bottom()) {
+      Prefetch<true>(reinterpret_cast<const unsigned char*>(out) + kAhead * stride, width * 4);
+      const int next = std::min(rows_[static_cast<size_t>(y + kAhead)].first + 1, source_.height() - 1);
+      Prefetch<false>(source.constBits() + next * source.bytesPerLine() + sourceLeft * 4, sourceBytes);
+    }
     if (tap.weight == 0 || tap.weight == 1u << kRowBits) {
       const std::uint32_t* a = Row(source, tap.first + (tap.weight ? 1 : 0), -1, part.left(), width);
       std::copy(a, a + width, out);

@@ -1,6 +1,7 @@
 #include "sessions/session_surface.h"
 #include "sessions/deadline_timer.h"
 #include "sessions/frame_scaler.h"
+#include "sessions/large_image.h"
 #include "sessions/shm_presenter.h"
 
 #include <QGuiApplication>
@@ -330,7 +331,7 @@ void SessionSurface::PresentSwap(QImage& frame) {
 
 QImage& SessionSurface::Canvas() {
   if (frame_.size() != size_ || frame_.format() != QImage::Format_RGB32) {
-    frame_ = QImage(size_, QImage::Format_RGB32);
+    frame_ = LargeImage(size_);
     frame_.fill(Qt::black);
   }
   return frame_;
