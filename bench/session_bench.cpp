@@ -261,9 +261,12 @@ void Cpu(int seconds) {
   wall.start();
   RunFor(seconds * 1000);
   const double used = CpuSeconds() - c0;
-  std::printf("cpu: %.1f%% of one core over %.1f s of a running text session at %dx%d (sound: %s)\n",
+  // A forced OpenGL view on a software renderer is there to compare: its
+  // renderer's threads take what cores the machine has.
+  std::printf("cpu: %.1f%% of one core over %.1f s of a running text session at %dx%d (%s, sound: %s)\n",
               100.0 * used / (wall.elapsed() / 1000.0), wall.elapsed() / 1000.0, program.forms.TextForm->width(),
-              program.forms.TextForm->height(), qPrintable(program.forms.ctx.sound.DriverName()));
+              program.forms.TextForm->height(), program.forms.TextForm->DXDraw1->UsesOpenGL() ? "OpenGL" : "raster",
+              qPrintable(program.forms.ctx.sound.DriverName()));
   others.Print(wall.elapsed() / 1000.0);
 }
 
