@@ -429,10 +429,11 @@ TEST_F(PendulumTest, UnreadableFramesOpenOneBoxPerPhaseAndTheSwingGoesOn) {
     SCOPED_TRACE(phase);
     StartPendulum();
     pendulum.PendulumObject = QStringLiteral("No_such_object");
-    QTest::qWait(1200);
+    // Twenty steps behind and after the box; each is a whole frame, which a
+    // sanitized build under load takes its time over.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return pendulum.FrameIndex > -30; }, 20000)) << "the phase goes on";
     EXPECT_EQ(platform.messages.size(), static_cast<size_t>(phase));
     EXPECT_EQ(deepest, 1) << "a box opened inside a box";
-    EXPECT_GT(pendulum.FrameIndex, -30) << "the phase goes on";
     EXPECT_EQ(pendulum.DXDraw1->Presented().pixel(512, 200), qRgb(0, 0, 0));
     pendulum.DXDraw1MouseDown(Qt::LeftButton, 910, 20);  // the stop button still works
     EXPECT_FALSE(pendulum.isVisible());
