@@ -181,12 +181,17 @@ TEST(FrameScaler, APartScaledAloneIsThatPartOfTheWholeInEveryInstructionSet) {
       for (const QRect& part : parts) {
         QImage out(target, QImage::Format_RGB32);
         out.fill(qRgb(255, 0, 255));
-        scaler.Scale(source, part, reinterpret_cast<std::uint32_t*>(out.bits()), out.bytesPerLine());
         const QRect inside = part & out.rect();
-        EXPECT_EQ(out.copy(inside), whole.copy(inside)) << "part at " << part.x() << "," << part.y();
+        scaler.Scale(source, part, reinterpret_cast<std::uint32_t*>(out.scanLine(inside.top())) + inside.left(),
+                     out.bytesPerLine());
+        // A part beyond the target is not written at all.
+        const bool within = inside == part;
+        if (within) {
+          EXPECT_EQ(out.copy(inside), whole.copy(inside)) << "part at " << part.x() << "," << part.y();
+        }
         // Nothing outside the part is touched.
         QImage outside = out;
-        QPainter(&outside).fillRect(inside, qRgb(255, 0, 255));
+        if (within) QPainter(&outside).fillRect(inside, qRgb(255, 0, 255));
         QImage untouched(target, QImage::Format_RGB32);
         untouched.fill(qRgb(255, 0, 255));
         EXPECT_EQ(outside, untouched) << "part at " << part.x() << "," << part.y();

@@ -282,10 +282,9 @@ const std::uint32_t* FrameScaler::Row(const QImage& source, int y, int keep, int
 }
 
 void FrameScaler::Scale(const QImage& source, QRect part, std::uint32_t* into, qsizetype stride) {
-  part &= QRect(QPoint(), target_);
   const QImage::Format f = source.format();
   if (f != QImage::Format_RGB32 && f != QImage::Format_ARGB32 && f != QImage::Format_ARGB32_Premultiplied) return;
-  if (part.isEmpty() || !Usable() || source.size() != source_) return;
+  if (part.isEmpty() || !QRect(QPoint(), target_).contains(part) || !Usable() || source.size() != source_) return;
   held_[0] = held_[1] = -1;  // cached rows span the part's columns only
   const int width = part.width();
   // Between two frames the processor's caches lose what a part needs, and its
@@ -294,10 +293,10 @@ void FrameScaler::Scale(const QImage& source, QRect part, std::uint32_t* into, q
   constexpr int kAhead = 4;
   const int sourceLeft = firsts_[static_cast<size_t>(part.left())];
   const int sourceBytes = (firsts_[static_cast<size_t>(part.right())] + 2 - sourceLeft) * 4;
-  auto* line = reinterpret_cast<unsigned char*>(into) + part.top() * stride;
+  auto* line = reinterpret_cast<unsigned char*>(into);
   for (int y = part.top(); y <= part.bottom(); ++y, line += stride) {
     const Tap& tap = rows_[static_cast<size_t>(y)];
-    auto* out = reinterpret_cast<std::uint32_t*>(line) + part.left();
+    auto* out = reinterpret_cast<std::uint32_t*>(line);
     if (y + kAhead <= part.bottom()) {
       Prefetch<true>(reinterpret_cast<const unsigned char*>(out) + kAhead * stride, width * 4);
       const int next = std::min(rows_[static_cast<size_t>(y + kAhead)].first + 1, source_.height() - 1);

@@ -19,9 +19,10 @@ class FrameScaler {
   void Prepare(QSize source, QSize target);
   bool Usable() const { return !firsts_.empty() && !rows_.empty(); }
 
-  // Writes `part` of the scaled frame (target coordinates, cut to the target)
-  // into `into`, whose pixel (0, 0) is the target's top-left pixel, `stride`
-  // bytes a row, 32-bit RGB. `source` is RGB32 of the prepared size.
+  // Writes `part` of the scaled frame (target coordinates, within the target)
+  // into `into`, which takes the part's top-left pixel, `stride` bytes a row,
+  // 32-bit RGB; a part reaching beyond the target is not written. `source`
+  // is RGB32 of the prepared size.
   void Scale(const QImage& source, QRect part, std::uint32_t* into, qsizetype stride);
   // The whole frame scaled.
   QImage Scaled(const QImage& source);

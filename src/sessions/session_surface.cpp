@@ -76,10 +76,12 @@ void PaintFrame(QPainter& p, QSize view, const QImage& frame, QSize surface, con
     const QRect onDevice = p.deviceTransform().mapRect(target);
     scaler->Prepare(frame.size(), target.size());
     if (scaler->Usable() && device->rect().contains(onDevice)) {
-      auto* origin = reinterpret_cast<std::uint32_t*>(device->bits() + onDevice.top() * device->bytesPerLine()) +
-                     onDevice.left();
+      const QPoint shift = onDevice.topLeft() - target.topLeft();
       for (const QRect& r : region & target)
-        scaler->Scale(frame, r.translated(-target.topLeft()), origin, device->bytesPerLine());
+        scaler->Scale(frame, r.translated(-target.topLeft()),
+                      reinterpret_cast<std::uint32_t*>(device->bits() + (r.top() + shift.y()) * device->bytesPerLine()) +
+                          r.left() + shift.x(),
+                      device->bytesPerLine());
       return;
     }
   }
@@ -154,12 +156,16 @@ class RasterView : public View<QWidget> {
       return false;
     }
     const QRegion todo = fresh ? QRegion(rect()) : region & rect();
-    {
-      QPainter p(into);
-      p.setClipRegion(todo);
-      PaintFrame(p, size(), surface_->Presented(), surface_->SurfaceSize(), todo, &scaler_);
+    if (!fresh && StageScaled(todo)) {
+      presenter_->PutStaged();
+    } else {
+      {
+        QPainter p(into);
+        p.setClipRegion(todo);
+        PaintFrame(p, size(), surface_->Presented(), surface_->SurfaceSize(), todo, &scaler_);
+      }
+      presenter_->Put(todo);
     }
-    presenter_->Put(todo);
     surface_->ViewShown();
     return true;
   }
@@ -184,6 +190,23 @@ class RasterView : public View<QWidget> {
   }
 
  private:
+  // A change inside the frame's place, scaled part by part into the shared
+  // memory packed; false where it has to be painted.
+  bool StageScaled(const QRegion& todo) {
+    const QImage& frame = surface_->Presented();
+    const QRect target = Letterbox(surface_->SurfaceSize(), size());
+    if (frame.format() != QImage::Format_RGB32 || frame.size() == target.size() || !(todo - target).isEmpty())
+      return false;
+    scaler_.Prepare(frame.size(), target.size());
+    if (!scaler_.Usable()) return false;
+    for (const QRect& r : todo) {
+      std::uint32_t* at = presenter_->Stage(r);
+      if (!at) return false;
+      scaler_.Scale(frame, r.translated(-target.topLeft()), at, r.width() * 4);
+    }
+    return true;
+  }
+
   // No shared picture for this window: the toolkit's backing store paints it.
   void LeaveToToolkit() {
     direct_ = false;

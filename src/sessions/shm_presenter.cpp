@@ -132,6 +132,8 @@ void ShmPresenter::Release() {
 QImage* ShmPresenter::Begin(QSize size, bool& fresh) {
   fresh = false;
   WaitForServer();
+  staged_.clear();
+  stagedBytes_ = 0;
   if (!picture_.isNull() && picture_.size() == size) return &picture_;
   Release();
   if (size.isEmpty() || size.width() > 32767 || size.height() > 32767) return nullptr;
@@ -173,8 +175,37 @@ void ShmPresenter::Put(const QRegion& region) {
                       XCB_IMAGE_FORMAT_Z_PIXMAP, 0, segment_, 0);
     sent = true;
   }
-  if (!sent) return;
+  if (sent) Sent();
+}
+
+std::uint32_t* ShmPresenter::Stage(const QRect& r) {
+  if (picture_.isNull() || r.isEmpty() || !picture_.rect().contains(r)) return nullptr;
+  // Each part starts on a cache line of its own.
+  const std::size_t offset = (stagedBytes_ + 63) & ~std::size_t{63};
+  const std::size_t bytes = static_cast<std::size_t>(r.width()) * r.height() * 4;
+  if (offset + bytes > bytes_) return nullptr;
+  staged_.push_back({r, offset});
+  stagedBytes_ = offset + bytes;
+  return reinterpret_cast<std::uint32_t*>(static_cast<unsigned char*>(memory_) + offset);
+}
+
+void ShmPresenter::PutStaged() {
+  if (staged_.empty()) return;
+  auto* c = static_cast<xcb_connection_t*>(connection_);
+  for (const Staged& s : staged_) {
+    const auto w = static_cast<std::uint16_t>(s.rect.width()), h = static_cast<std::uint16_t>(s.rect.height());
+    xcb_shm_put_image(c, window_, gc_, w, h, 0, 0, w, h, static_cast<std::int16_t>(s.rect.x()),
+                      static_cast<std::int16_t>(s.rect.y()), depth_, XCB_IMAGE_FORMAT_Z_PIXMAP, 0, segment_,
+                      static_cast<std::uint32_t>(s.offset));
+  }
+  staged_.clear();
+  stagedBytes_ = 0;
+  Sent();
+}
+
+void ShmPresenter::Sent() {
   // Requests are done in order: once this is answered, the puts are read.
+  auto* c = static_cast<xcb_connection_t*>(connection_);
   answer_ = xcb_get_input_focus(c).sequence;
   pending_ = true;
   xcb_flush(c);

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 class QWidget;
 
@@ -27,12 +28,20 @@ class ShmPresenter {
   ShmPresenter(const ShmPresenter&) = delete;
   ShmPresenter& operator=(const ShmPresenter&) = delete;
 
-  // The window as this object last wrote it, to draw into, of `size`, once the
-  // server has read what was sent; `fresh` tells that it is new and holds
-  // nothing yet. Null where no memory could be shared.
+  // A picture of the window's `size` to draw into, once the server has read
+  // what was sent; `fresh` tells that it is new, so the window is drawn
+  // whole. Null where no memory could be shared.
   QImage* Begin(QSize size, bool& fresh);
   // Sends `region` of the picture to the window.
   void Put(const QRegion& region);
+  // Room for the pixels of `r` (window coordinates) after those staged since
+  // the last send, `r.width()` to a row with nothing between rows; PutStaged
+  // sends them to `r`. A part of a wide window drawn in place touches a page
+  // a row, and its rows lie far apart; packed, they are a few pages in a row,
+  // which costs far less to write. Staging writes over the picture. Null
+  // where `r` does not fit, which parts of one region always do.
+  std::uint32_t* Stage(const QRect& r);
+  void PutStaged();
   // The window this object draws into; a view whose window is made anew
   // needs a new presenter.
   std::uint32_t Window() const { return window_; }
@@ -40,6 +49,7 @@ class ShmPresenter {
  private:
   ShmPresenter() = default;
   void WaitForServer();
+  void Sent();
   void Release();
 
   void* connection_ = nullptr;  // xcb_connection_t, the toolkit's own
@@ -50,6 +60,12 @@ class ShmPresenter {
   void* memory_ = nullptr;
   std::size_t bytes_ = 0;
   QImage picture_;
+  struct Staged {
+    QRect rect;
+    std::size_t offset;
+  };
+  std::vector<Staged> staged_;
+  std::size_t stagedBytes_ = 0;
   bool pending_ = false;
   unsigned int answer_ = 0;  // the request whose reply shows the server is past the last puts
 };
