@@ -174,7 +174,8 @@ TEST(FrameScaler, APartScaledAloneIsThatPartOfTheWholeInEveryInstructionSet) {
                            {101, 203, 37, 9},
                            {-10, -10, 50, 50},
                            {0, 400, target.width(), 7}};
-    for (const auto kernels : {FrameScaler::Kernels::Plain, FrameScaler::Kernels::Sse2, FrameScaler::Kernels::Avx2}) {
+    for (const auto kernels : {FrameScaler::Kernels::Plain, FrameScaler::Kernels::Sse2, FrameScaler::Kernels::Avx2,
+                                 FrameScaler::Kernels::Avx512}) {
       if (!FrameScaler::UseKernels(kernels)) continue;
       SCOPED_TRACE(testing::Message() << target.width() << "x" << target.height() << " kernels " << int(kernels));
       EXPECT_EQ(scaler.Scaled(source), whole);

@@ -158,6 +158,29 @@ ORV_AVX2 void MixRowsAvx2(const std::uint32_t* a, const std::uint32_t* b, unsign
   for (int i = 0; i + 8 <= n; i += 8) MixEightAvx2(a, b, weights, out, i);
   if (n % 8) MixEightAvx2(a, b, weights, out, n - 8);  // the last eight again, overlapping: the same pixels
 }
+
+#define ORV_AVX512 __attribute__((target("avx512f,avx512bw")))
+
+ORV_AVX512 inline void MixSixteenAvx512(const std::uint32_t* a, const std::uint32_t* b, __m512i weights,
+                                        std::uint32_t* out, int i) {
+  const __m512i pa = _mm512_loadu_si512(a + i);
+  const __m512i pb = _mm512_loadu_si512(b + i);
+  const __m512i lo =
+      _mm512_srli_epi16(_mm512_maddubs_epi16(_mm512_unpacklo_epi8(pa, pb), weights), FrameScaler::kRowBits);
+  const __m512i hi =
+      _mm512_srli_epi16(_mm512_maddubs_epi16(_mm512_unpackhi_epi8(pa, pb), weights), FrameScaler::kRowBits);
+  _mm512_storeu_si512(out + i, _mm512_packus_epi16(lo, hi));
+}
+
+// Only the rows are mixed 16 pixels at a time: on a large screen every
+// target pixel is mixed, while a source row is scaled across once for about
+// three target rows.
+ORV_AVX512 void MixRowsAvx512(const std::uint32_t* a, const std::uint32_t* b, unsigned w, std::uint32_t* out, int n) {
+  if (n < 16) return MixRowsAvx2(a, b, w, out, n);
+  const __m512i weights = _mm512_set1_epi16(static_cast<short>(((1u << FrameScaler::kRowBits) - w) | w << 8));
+  for (int i = 0; i + 16 <= n; i += 16) MixSixteenAvx512(a, b, weights, out, i);
+  if (n % 16) MixSixteenAvx512(a, b, weights, out, n - 16);  // overlapping, as above
+}
 #endif
 
 struct Kernels {
@@ -175,6 +198,8 @@ bool Supported(FrameScaler::Kernels k) {
       return true;
     case FrameScaler::Kernels::Avx2:
       return __builtin_cpu_supports("avx2");
+    case FrameScaler::Kernels::Avx512:
+      return __builtin_cpu_supports("avx2") && __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw");
 #endif
     default:
       return false;
@@ -184,6 +209,8 @@ bool Supported(FrameScaler::Kernels k) {
 Kernels For(FrameScaler::Kernels k) {
   switch (k) {
 #ifdef ORV_X86
+    case FrameScaler::Kernels::Avx512:
+      return {ScaleRowAvx2, MixRowsAvx512};
     case FrameScaler::Kernels::Avx2:
       return {ScaleRowAvx2, MixRowsAvx2};
     case FrameScaler::Kernels::Sse2:
@@ -198,7 +225,7 @@ Kernels For(FrameScaler::Kernels k) {
 }
 
 FrameScaler::Kernels Best() {
-  for (auto k : {FrameScaler::Kernels::Avx2, FrameScaler::Kernels::Sse2})
+  for (auto k : {FrameScaler::Kernels::Avx512, FrameScaler::Kernels::Avx2, FrameScaler::Kernels::Sse2})
     if (Supported(k)) return k;
   return FrameScaler::Kernels::Plain;
 }

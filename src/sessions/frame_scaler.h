@@ -29,7 +29,7 @@ class FrameScaler {
 
   // The inner loops in the widest instructions this processor has (Best), or
   // as asked; all give the same pixels. False where the processor lacks them.
-  enum class Kernels { Best, Plain, Sse2, Avx2 };
+  enum class Kernels { Best, Plain, Sse2, Avx2, Avx512 };
   static bool UseKernels(Kernels k);
 
   // Weights are fixed point, in 64ths.
