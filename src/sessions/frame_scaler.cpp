@@ -314,9 +314,10 @@ void FrameScaler::Scale(const QImage& source, QRect part, std::uint32_t* into, q
   if (part.isEmpty() || !QRect(QPoint(), target_).contains(part) || !Usable() || source.size() != source_) return;
   held_[0] = held_[1] = -1;  // cached rows span the part's columns only
   const int width = part.width();
-  // Between two frames the processor's caches lose what a part needs, and its
-  // rows lie a page apart, so each row would wait for memory from its start:
-  // the rows a few ahead are asked for while this one is scaled.
+  // Between two frames the processor's caches lose what a part needs, and the
+  // source's rows (and a window's, drawn in place) lie a page apart, so each
+  // row would wait for memory from its start: the rows a few ahead are asked
+  // for while this one is scaled.
   constexpr int kAhead = 4;
   const int sourceLeft = firsts_[static_cast<size_t>(part.left())];
   const int sourceBytes = (firsts_[static_cast<size_t>(part.right())] + 2 - sourceLeft) * 4;
