@@ -646,7 +646,7 @@ TEST_F(PendulumTest, TrayResumesAMinimisedTextSessionAsTheOptionsAllow) {
     EXPECT_EQ(text.LampTimer.isActive(), c.lamp);
     EXPECT_TRUE(text.DXDraw1->TimerEnabled());
     EXPECT_EQ(text.SessionTime, 1000) << "the session goes on where it stopped";
-    EXPECT_EQ(text.PausePic, Picture("Textures\\pause.png"));
+    EXPECT_EQ(text.PausePic, DrawReady(Picture("Textures\\pause.png")));
     // The pulse player plays only where the options allow, and only a file it already has.
     bool playing = false;
     if (f.PulsForm->Mp1.IsOpen()) {

@@ -466,16 +466,16 @@ TEST_F(SessionTest, ButtonsPauseStopAndTheirSharedEdge) {
   EXPECT_FALSE(text.Time.isActive());
   EXPECT_FALSE(text.TextTimer.isActive());
   EXPECT_FALSE(text.LampTimer.isActive());
-  EXPECT_EQ(text.PausePic, Picture("Textures\\play.png"));
+  EXPECT_EQ(text.PausePic, DrawReady(Picture("Textures\\play.png")));
   EXPECT_TRUE(text.DXDraw1->TimerEnabled()) << "the frames go on while paused";
   text.DXDraw1MouseDown(Qt::LeftButton, 880, 20);
   EXPECT_TRUE(text.Time.isActive());
   EXPECT_TRUE(text.LampTimer.isActive());
-  EXPECT_EQ(text.PausePic, Picture("Textures\\pause.png"));
+  EXPECT_EQ(text.PausePic, DrawReady(Picture("Textures\\pause.png")));
   // The frequency button shows the digits panel while held.
   text.DXDraw1MouseDown(Qt::LeftButton, 950, 20);
   EXPECT_TRUE(text.FreqPanelShown);
-  EXPECT_EQ(text.FreqPic, Picture("Textures\\f1.png"));
+  EXPECT_EQ(text.FreqPic, DrawReady(Picture("Textures\\f1.png")));
   text.DXDraw1MouseUp(Qt::LeftButton, 500, 500);
   EXPECT_FALSE(text.FreqPanelShown);
   // At x = 899 the press pauses and then stops.

@@ -195,7 +195,7 @@ void TLogoForm::TrayCallback() {
   if (gen.check[3]->Tag == 1) text->MarkTimer.start();
   if (gen.check[4]->Tag == 1) text->PsychoTimer.start();
   text->Time.start();
-  text->PausePic = LoadPicture(forms_.ctx, "Textures\\pause.png");
+  text->PausePic = DrawReady(LoadPicture(forms_.ctx, "Textures\\pause.png"));
   MediaPlayer& pulse = forms_.PulsForm->Mp1;
   if (!gen.ModeOff() && gen.check[1]->Tag == 1 && !pulse.FileName().isEmpty() && pulse.IsOpen()) pulse.Play();
   text->Minimised = false;

@@ -69,9 +69,9 @@ TPendulumForm::TPendulumForm(Forms& forms)
 void TPendulumForm::FormCreate() {
   DeferredError pictures;
   pictures.Run([this] {
-    ClosePic = LoadPicture(forms_.ctx, "Textures\\close.png");
-    MinPic = LoadPicture(forms_.ctx, "Textures\\min.png");
-    StopPic = LoadPicture(forms_.ctx, "Textures\\stop.png");
+    ClosePic = DrawReady(LoadPicture(forms_.ctx, "Textures\\close.png"));
+    MinPic = DrawReady(LoadPicture(forms_.ctx, "Textures\\min.png"));
+    StopPic = DrawReady(LoadPicture(forms_.ctx, "Textures\\stop.png"));
   });
   Loading = true;
   PendulumObject = QStringLiteral("Pocket_watch");

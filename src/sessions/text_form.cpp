@@ -92,13 +92,13 @@ TTextForm::TTextForm(Forms& forms) : QWidget(nullptr, Qt::Window | Qt::Frameless
 
 void TTextForm::FormCreate() {
   const AppContext& ctx = forms_.ctx;
-  ClosePic = LoadPicture(ctx, "Textures\\close.png");
-  MinPic = LoadPicture(ctx, "Textures\\min.png");
-  FreqPic = LoadPicture(ctx, "Textures\\f0.png");
-  PausePic = LoadPicture(ctx, "Textures\\pause.png");
-  StopPic = LoadPicture(ctx, "Textures\\stop.png");
-  LampOnPic = LoadPicture(ctx, "Textures\\LampOn.png");
-  LampOffPic = LoadPicture(ctx, "Textures\\LampOff.png");
+  ClosePic = DrawReady(LoadPicture(ctx, "Textures\\close.png"));
+  MinPic = DrawReady(LoadPicture(ctx, "Textures\\min.png"));
+  FreqPic = DrawReady(LoadPicture(ctx, "Textures\\f0.png"));
+  PausePic = DrawReady(LoadPicture(ctx, "Textures\\pause.png"));
+  StopPic = DrawReady(LoadPicture(ctx, "Textures\\stop.png"));
+  LampOnPic = DrawReady(LoadPicture(ctx, "Textures\\LampOn.png"));
+  LampOffPic = DrawReady(LoadPicture(ctx, "Textures\\LampOff.png"));
   for (int i = 0; i < 3; ++i)
     decoding_[static_cast<size_t>(i)].Start(ctx, "Textures\\Images\\" + std::to_string(i + 1) + ".png");
   for (int i = 0; i < 2; ++i)
@@ -164,9 +164,8 @@ void TTextForm::StartTextSession() {
   forms_.ctx.sound.SetLineVolume(0, 0, volume, volume, 0);
   BackgroundColour = gen.Shape1->Fill();
   TextFont = gen.Label1Font;
-  FramePicture = QImage(SessionSurface::kWidth, SessionSurface::kHeight, QImage::Format_RGB32);
+  framesDue_ = true;
   shown_.reset();
-  FramePicture.fill(Qt::black);
 
   TextTimer.setInterval(std::max(1, StrToInt(gen.Label3->text())));
   TextTimer.start();
@@ -221,7 +220,7 @@ const std::vector<QString>& TTextForm::Pieces() {
 }
 
 void TTextForm::DXTimer1Timer() {
-  if (!DXDraw1->CanDraw() || FramePicture.isNull()) return;
+  if (!DXDraw1->CanDraw() || !framesDue_) return;
   ShowLampRate();  // before drawing: the read-out in the frame shows the rate of now
   Platform& platform = forms_.ctx.platform;
   if (PsychoPhase && PsychoPicture == 0) PsychoPicture = platform.Random(1, 3);
@@ -229,14 +228,16 @@ void TTextForm::DXTimer1Timer() {
   const TextFrameState now = FrameState();
   // A frame that shows nothing new is neither drawn nor presented: a session
   // runs for an hour, on laptops too.
-  const QRegion dirty = shown_ ? Changed(*shown_, now) : QRegion(FramePicture.rect());
+  // Drawn in place on the picture on screen, which holds the frame shown last.
+  QImage& canvas = DXDraw1->Canvas();
+  const QRegion dirty = shown_ ? Changed(*shown_, now) : QRegion(canvas.rect());
   // The clock's next second is a change of its own.
   if (!now.clock.isEmpty()) clockFrame_.start(1001 - platform.Now().time().msec());
   if (dirty.isEmpty()) return;
-  Compose(FramePicture, now, dirty);
+  Compose(canvas, now, dirty);
   shown_ = now;
   shownText_ = TextRegion();
-  DXDraw1->Present(FramePicture, dirty);
+  DXDraw1->PresentCanvas(dirty);
 }
 
 TextFrameState TTextForm::FrameState() {
@@ -542,10 +543,10 @@ void TTextForm::DXDraw1MouseDown(Qt::MouseButton, int x, int y) {
     forms_.LogoForm->close();
   }
   if (hit.frequency) {
-    FreqPic = LoadPicture(forms_.ctx, "Textures\\f1.png");
+    FreqPic = DrawReady(LoadPicture(forms_.ctx, "Textures\\f1.png"));
     FreqPanelShown = true;
   } else {
-    FreqPic = LoadPicture(forms_.ctx, "Textures\\f0.png");
+    FreqPic = DrawReady(LoadPicture(forms_.ctx, "Textures\\f0.png"));
   }
   if (hit.pause) {
     const auto toggle = [](auto& t) { t.isActive() ? t.stop() : t.start(); };
@@ -561,7 +562,7 @@ void TTextForm::DXDraw1MouseDown(Qt::MouseButton, int x, int y) {
       else
         pulse.Stop();
     }
-    PausePic = LoadPicture(forms_.ctx, Time.isActive() ? "Textures\\pause.png" : "Textures\\play.png");
+    PausePic = DrawReady(LoadPicture(forms_.ctx, Time.isActive() ? "Textures\\pause.png" : "Textures\\play.png"));
   }
   if (hit.stop) {
     StopEffects();
@@ -573,7 +574,7 @@ void TTextForm::DXDraw1MouseDown(Qt::MouseButton, int x, int y) {
 
 void TTextForm::DXDraw1MouseUp(Qt::MouseButton, int, int) {
   FreqPanelShown = false;
-  FreqPic = LoadPicture(forms_.ctx, "Textures\\f0.png");
+  FreqPic = DrawReady(LoadPicture(forms_.ctx, "Textures\\f0.png"));
 }
 
 void TTextForm::DXDraw1Initialize() {

@@ -102,7 +102,7 @@ class TTextForm : public QWidget, public FormLife {
   int PsychoPicture = 0;
   bool FreqPanelShown = false;
   bool Minimised = false;  // by Esc or the minimise button, until the tray brings it back
-  QImage FramePicture;
+  bool framesDue_ = false;  // from the session's start: a frame before it has nothing to show
 
   // Loaded at creation; the five full-frame pictures are checked then and
   // decoded in the background, ready by the first session.

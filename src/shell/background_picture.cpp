@@ -23,7 +23,7 @@ void BackgroundPicture::Start(const AppContext& ctx, const std::string& relative
 BackgroundPicture::Decoded BackgroundPicture::Decode(const QString& path, const std::string& errorFormat) {
   QImageReader reader(path);
   Decoded done;
-  done.image = reader.read();
+  done.image = DrawReady(reader.read());
   if (done.image.isNull()) done.error = QString::fromStdString(errorFormat).arg(reader.errorString()).toStdString();
   return done;
 }

@@ -81,6 +81,11 @@ QImage LoadPicture(const AppContext& ctx, const std::string& relative) {
   return image;
 }
 
+QImage DrawReady(QImage image) {
+  if (image.format() == QImage::Format_ARGB32) image.convertTo(QImage::Format_ARGB32_Premultiplied);
+  return image;
+}
+
 void PlayClick(const AppContext& ctx, const std::string& relative) {
   ctx.sound.PlayClick(ResourcePath(ctx, relative));
 }

@@ -64,6 +64,9 @@ std::filesystem::path ResourcePath(const AppContext& ctx, const std::string& rel
 
 // Throws AppError("Cannot open file "<path>". <reason>") when the picture cannot be read.
 QImage LoadPicture(const AppContext& ctx, const std::string& relative);
+// A picture with alpha, premultiplied: the painter converts one that is not at
+// every draw, which for a picture drawn each frame costs more than the drawing.
+QImage DrawReady(QImage image);
 // That error's text, and the error itself for a reader that failed.
 std::string PictureError(const AppContext& ctx, const std::string& relative, const QString& reason);
 [[noreturn]] void ThrowPictureError(const AppContext& ctx, const std::string& relative, const QImageReader& reader);
