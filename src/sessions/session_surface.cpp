@@ -21,7 +21,6 @@
 #include <chrono>
 #include <cmath>
 #include <cstdint>
-#include <cstring>
 #include <memory>
 #include <vector>
 
@@ -325,31 +324,6 @@ void SessionSurface::Finalize() {
   if (!initialized_) return;
   initialized_ = false;
   if (OnFinalize) OnFinalize();
-}
-
-void SessionSurface::Present(const QImage& frame, const QRegion& dirty) {
-  if (frame_.size() != frame.size() || frame_.format() != frame.format()) {
-    frame_ = frame.copy();
-    UpdateView(QRect(QPoint(), frame.size()));
-  } else {
-    // Row by row into the surface's own picture: no frame is shared, so the
-    // next one is drawn without a copy of the whole.
-    const int depth = frame.depth() / 8;
-    for (const QRect& r : dirty & QRect(QPoint(), frame.size()))
-      for (int y = r.top(); y <= r.bottom(); ++y)
-        std::memcpy(frame_.scanLine(y) + r.left() * depth, frame.constScanLine(y) + r.left() * depth,
-                    static_cast<size_t>(r.width() * depth));
-    UpdateView(dirty);
-  }
-  ++presents_;
-}
-
-void SessionSurface::PresentSwap(QImage& frame) {
-  std::swap(frame_, frame);
-  if (frame.size() != frame_.size() || frame.format() != frame_.format() || !frame.isDetached())
-    frame = QImage(frame_.size(), frame_.format());
-  ++presents_;
-  UpdateView(QRect(QPoint(), frame_.size()));
 }
 
 QImage& SessionSurface::Canvas() {

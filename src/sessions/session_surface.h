@@ -43,15 +43,9 @@ class SessionSurface : public QObject {
   // Like a full-screen surface whose pages are lost, a minimised one cannot draw.
   bool CanDraw() const;
 
-  // Shows the `dirty` parts of `frame` (the surface's size) at the display's
-  // next refresh; the rest of the screen keeps what it showed.
-  void Present(const QImage& frame, const QRegion& dirty);
-  void Present(const QImage& frame) { Present(frame, QRegion(QRect(QPoint(), size_))); }
-  // Shows the whole of `frame` without copying it; `frame` comes back holding
-  // a picture of the surface's size to draw the next frame into.
-  void PresentSwap(QImage& frame);
-  // The picture on screen, for a frame drawn in place where little of it
-  // changes; PresentCanvas then shows its `dirty` parts.
+  // The picture on screen, the surface's size, which a frame is drawn into in
+  // place; PresentCanvas then shows its `dirty` parts at the display's next
+  // refresh, and the rest of the screen keeps what it showed.
   QImage& Canvas();
   void PresentCanvas(const QRegion& dirty);
   const QImage& Presented() const { return frame_; }
