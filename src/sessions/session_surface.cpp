@@ -149,8 +149,7 @@ class RasterView : public View<QWidget> {
     }
     if (!presenter_ || presenter_->Window() != winId()) presenter_ = ShmPresenter::Create(this);
     bool fresh = false;
-    QImage* into = presenter_ ? presenter_->Begin(size(), fresh) : nullptr;
-    if (!into) {
+    if (!presenter_ || !presenter_->Begin(size(), fresh)) {
       LeaveToToolkit();
       return false;
     }
@@ -159,7 +158,7 @@ class RasterView : public View<QWidget> {
       presenter_->PutStaged();
     } else {
       {
-        QPainter p(into);
+        QPainter p(presenter_->Whole());
         p.setClipRegion(todo);
         PaintFrame(p, size(), surface_->Presented(), surface_->SurfaceSize(), todo, &scaler_);
       }

@@ -102,24 +102,42 @@ ShmPresenter::~ShmPresenter() {
   }
 }
 
-void ShmPresenter::WaitForServer() {
-  if (!pending_) return;
-  pending_ = false;
+void ShmPresenter::Ask(Answer& a) {
+  // Requests are done in order: once this is answered, the puts before it are read.
+  a.request = xcb_get_input_focus(static_cast<xcb_connection_t*>(connection_)).sequence;
+  a.pending = true;
+}
+
+void ShmPresenter::WaitFor(Answer& a) {
+  if (!a.pending) return;
+  a.pending = false;
   auto* c = static_cast<xcb_connection_t*>(connection_);
   void* reply = nullptr;
   xcb_generic_error_t* error = nullptr;
-  if (!xcb_poll_for_reply(c, answer_, &reply, &error)) {
-    std::free(xcb_get_input_focus_reply(c, xcb_get_input_focus_cookie_t{answer_}, &error));
+  if (!xcb_poll_for_reply(c, a.request, &reply, &error)) {
+    std::free(xcb_get_input_focus_reply(c, xcb_get_input_focus_cookie_t{a.request}, &error));
   } else {
     std::free(reply);
   }
   std::free(error);
 }
 
+void ShmPresenter::WaitForAll() {
+  if (unasked_) {
+    Ask(whole_);
+    unasked_ = false;
+  }
+  WaitFor(whole_);
+  WaitFor(halves_[0]);
+  WaitFor(halves_[1]);
+  half_ = 0;
+  used_ = 0;
+}
+
 void ShmPresenter::Release() {
   auto* c = static_cast<xcb_connection_t*>(connection_);
   if (c) {
-    WaitForServer();
+    WaitForAll();
     if (segment_) xcb_shm_detach(c, segment_);
   }
   segment_ = 0;
@@ -129,37 +147,43 @@ void ShmPresenter::Release() {
   bytes_ = 0;
 }
 
-QImage* ShmPresenter::Begin(QSize size, bool& fresh) {
+bool ShmPresenter::Begin(QSize size, bool& fresh) {
   fresh = false;
-  WaitForServer();
   staged_.clear();
-  stagedBytes_ = 0;
-  if (!picture_.isNull() && picture_.size() == size) return &picture_;
+  switched_ = false;
+  if (!picture_.isNull() && picture_.size() == size) return true;
   Release();
-  if (size.isEmpty() || size.width() > 32767 || size.height() > 32767) return nullptr;
+  if (size.isEmpty() || size.width() > 32767 || size.height() > 32767) return false;
   auto* c = static_cast<xcb_connection_t*>(connection_);
   const std::size_t bytes = static_cast<std::size_t>(size.width()) * size.height() * 4;
   const int fd = memfd_create("orvanta-frame", MFD_CLOEXEC);
-  if (fd < 0) return nullptr;
+  if (fd < 0) return false;
   void* memory = ftruncate(fd, static_cast<off_t>(bytes)) == 0
                      ? mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_SHARED, fd, 0)
                      : MAP_FAILED;
   if (memory == MAP_FAILED) {
     close(fd);
-    return nullptr;
+    return false;
   }
   const xcb_shm_seg_t segment = xcb_generate_id(c);
   // The connection takes the descriptor and closes it once sent.
   if (xcb_generic_error_t* error = xcb_request_check(c, xcb_shm_attach_fd_checked(c, segment, fd, 0))) {
     std::free(error);
     munmap(memory, bytes);
-    return nullptr;
+    return false;
   }
   segment_ = segment;
   memory_ = memory;
   bytes_ = bytes;
   picture_ = QImage(static_cast<uchar*>(memory), size.width(), size.height(), size.width() * 4, QImage::Format_RGB32);
   fresh = true;
+  return true;
+}
+
+QImage* ShmPresenter::Whole() {
+  if (picture_.isNull()) return nullptr;
+  staged_.clear();  // drawn over
+  WaitForAll();
   return &picture_;
 }
 
@@ -175,38 +199,48 @@ void ShmPresenter::Put(const QRegion& region) {
                       XCB_IMAGE_FORMAT_Z_PIXMAP, 0, segment_, 0);
     sent = true;
   }
-  if (sent) Sent();
+  if (!sent) return;
+  // The whole picture may be read: parts wait for this answer wherever they go.
+  Ask(whole_);
+  xcb_flush(c);
 }
 
 std::uint32_t* ShmPresenter::Stage(const QRect& r) {
   if (picture_.isNull() || r.isEmpty() || !picture_.rect().contains(r)) return nullptr;
-  // Each part starts on a cache line of its own.
-  const std::size_t offset = (stagedBytes_ + 63) & ~std::size_t{63};
+  const std::size_t half = (bytes_ / 2) & ~std::size_t{63};
   const std::size_t bytes = static_cast<std::size_t>(r.width()) * r.height() * 4;
-  if (offset + bytes > bytes_) return nullptr;
-  staged_.push_back({r, offset});
-  stagedBytes_ = offset + bytes;
+  if (bytes > half) return nullptr;
+  WaitFor(whole_);
+  // Each part starts on a cache line of its own.
+  std::size_t offset = (used_ + 63) & ~std::size_t{63};
+  bool leaves = false;
+  if (offset + bytes > half) {
+    // Back into the half this frame began in would write over its own parts.
+    if (switched_) return nullptr;
+    switched_ = true;
+    half_ ^= 1;
+    WaitFor(halves_[half_]);
+    offset = 0;
+    leaves = true;
+  }
+  used_ = offset + bytes;
+  offset += static_cast<std::size_t>(half_) * half;
+  staged_.push_back({r, offset, leaves});
   return reinterpret_cast<std::uint32_t*>(static_cast<unsigned char*>(memory_) + offset);
 }
 
 void ShmPresenter::PutStaged() {
   if (staged_.empty()) return;
   auto* c = static_cast<xcb_connection_t*>(connection_);
+  const std::size_t half = (bytes_ / 2) & ~std::size_t{63};
   for (const Staged& s : staged_) {
+    if (s.leaves) Ask(halves_[s.offset >= half ? 0 : 1]);
     const auto w = static_cast<std::uint16_t>(s.rect.width()), h = static_cast<std::uint16_t>(s.rect.height());
     xcb_shm_put_image(c, window_, gc_, w, h, 0, 0, w, h, static_cast<std::int16_t>(s.rect.x()),
                       static_cast<std::int16_t>(s.rect.y()), depth_, XCB_IMAGE_FORMAT_Z_PIXMAP, 0, segment_,
                       static_cast<std::uint32_t>(s.offset));
   }
   staged_.clear();
-  stagedBytes_ = 0;
-  Sent();
-}
-
-void ShmPresenter::Sent() {
-  // Requests are done in order: once this is answered, the puts are read.
-  auto* c = static_cast<xcb_connection_t*>(connection_);
-  answer_ = xcb_get_input_focus(c).sequence;
-  pending_ = true;
+  unasked_ = true;
   xcb_flush(c);
 }

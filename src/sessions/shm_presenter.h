@@ -14,8 +14,8 @@ class QWidget;
 // the display server, past the toolkit's backing store. That store asks the
 // server for a round trip before any paint that overlaps what it sent last,
 // and a swing's consecutive frames always overlap: a sleep and two wake-ups
-// on every frame. Here the next frame only looks whether the server has
-// answered the last one, which by then it long has.
+// on every frame. Here a frame only looks whether the server has answered
+// for memory it used a few frames ago, which by then it long has.
 class ShmPresenter {
  public:
   // Whether this display can take frames this way at all: the X11 platform
@@ -28,18 +28,24 @@ class ShmPresenter {
   ShmPresenter(const ShmPresenter&) = delete;
   ShmPresenter& operator=(const ShmPresenter&) = delete;
 
-  // A picture of the window's `size` to draw into, once the server has read
-  // what was sent; `fresh` tells that it is new, so the window is drawn
-  // whole. Null where no memory could be shared.
-  QImage* Begin(QSize size, bool& fresh);
+  // Readies a picture of the window's `size`; `fresh` tells that it is new,
+  // so the window is drawn whole. False where no memory could be shared.
+  bool Begin(QSize size, bool& fresh);
+  // The picture to draw the window into, once the server has read all that
+  // was sent from it.
+  QImage* Whole();
   // Sends `region` of the picture to the window.
   void Put(const QRegion& region);
-  // Room for the pixels of `r` (window coordinates) after those staged since
-  // the last send, `r.width()` to a row with nothing between rows; PutStaged
-  // sends them to `r`. A part of a wide window drawn in place touches a page
-  // a row, and its rows lie far apart; packed, they are a few pages in a row,
-  // which costs far less to write. Staging writes over the picture. Null
-  // where `r` does not fit, which parts of one region always do.
+  // Room for the pixels of `r` (window coordinates), `r.width()` to a row
+  // with nothing between rows; PutStaged sends them to `r`. A part of a wide
+  // window drawn in place touches a page a row, and its rows lie far apart;
+  // packed, they are a few pages in a row, which costs far less to write.
+  // Null where `r` does not fit.
+  //
+  // Parts follow those of the frames before them through one half of the
+  // memory, then the other: the server is asked to answer only when a half
+  // is left, and that answer is looked for when the half is next taken. An
+  // answer every frame would wake this process for it every frame.
   std::uint32_t* Stage(const QRect& r);
   void PutStaged();
   // The window this object draws into; a view whose window is made anew
@@ -48,8 +54,13 @@ class ShmPresenter {
 
  private:
   ShmPresenter() = default;
-  void WaitForServer();
-  void Sent();
+  struct Answer {
+    bool pending = false;
+    unsigned int request = 0;  // whose reply shows the server is past the puts before it
+  };
+  void Ask(Answer& a);
+  void WaitFor(Answer& a);
+  void WaitForAll();
   void Release();
 
   void* connection_ = nullptr;  // xcb_connection_t, the toolkit's own
@@ -63,9 +74,13 @@ class ShmPresenter {
   struct Staged {
     QRect rect;
     std::size_t offset;
+    bool leaves;  // the first part in its half: the half before it is left
   };
   std::vector<Staged> staged_;
-  std::size_t stagedBytes_ = 0;
-  bool pending_ = false;
-  unsigned int answer_ = 0;  // the request whose reply shows the server is past the last puts
+  Answer whole_;     // for puts from the whole picture
+  Answer halves_[2];  // for parts, asked when their half was left
+  int half_ = 0;
+  std::size_t used_ = 0;   // of the current half, by parts sent or staged
+  bool switched_ = false;  // this frame's parts have moved to the other half
+  bool unasked_ = false;   // parts sent since the last request for an answer
 };
