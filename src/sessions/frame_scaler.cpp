@@ -172,9 +172,49 @@ ORV_AVX512 inline void MixSixteenAvx512(const std::uint32_t* a, const std::uint3
   _mm512_storeu_si512(out + i, _mm512_packus_epi16(lo, hi));
 }
 
-// Only the rows are mixed 16 pixels at a time: on a large screen every
-// target pixel is mixed, while a source row is scaled across once for about
-// three target rows.
+// GCC 12's own AVX-512 headers read an "undefined" vector they leave unset.
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+#endif
+
+// Sixteen target pixels from i on, where their pairs lie within sixteen
+// source pixels (any scale up by 16/15 or more), as ScaleEightAvx2 does eight.
+ORV_AVX512 inline void ScaleSixteenAvx512(const std::uint32_t* row, Columns c, std::uint32_t* out, int i) {
+  const __m512i source = _mm512_loadu_si512(row + c.first[i]);
+  const __m512i at = _mm512_sub_epi32(_mm512_loadu_si512(c.first + i), _mm512_set1_epi32(c.first[i]));
+  const __m512i left = _mm512_permutexvar_epi32(at, source);
+  const __m512i right = _mm512_permutexvar_epi32(_mm512_add_epi32(at, _mm512_set1_epi32(1)), source);
+  // 128-bit lane k holds pixels 4k to 4k + 3; unpacking takes 4k and 4k + 1
+  // below, 4k + 2 and 4k + 3 above, so the weights are picked out likewise.
+  const __m512i w0 = _mm512_loadu_si512(c.pairs + i);
+  const __m512i w1 = _mm512_loadu_si512(c.pairs + i + 8);
+  const __m512i low = _mm512_srli_epi16(
+      _mm512_maddubs_epi16(_mm512_unpacklo_epi8(left, right), _mm512_shuffle_i64x2(w0, w1, _MM_SHUFFLE(2, 0, 2, 0))),
+      FrameScaler::kColumnBits);
+  const __m512i high = _mm512_srli_epi16(
+      _mm512_maddubs_epi16(_mm512_unpackhi_epi8(left, right), _mm512_shuffle_i64x2(w0, w1, _MM_SHUFFLE(3, 1, 3, 1))),
+      FrameScaler::kColumnBits);
+  _mm512_storeu_si512(out + i, _mm512_packus_epi16(low, high));
+}
+
+ORV_AVX512 inline void ScaleAnySixteenAvx512(const std::uint32_t* row, Columns c, std::uint32_t* out, int i) {
+  if (c.wide[i]) {
+    ScaleSixteenAvx512(row, c, out, i);
+  } else {
+    ScaleAnyEightAvx2(row, c, out, i);
+    ScaleAnyEightAvx2(row, c, out, i + 8);
+  }
+}
+
+ORV_AVX512 void ScaleRowAvx512(const std::uint32_t* row, Columns c, std::uint32_t* out, int n) {
+  if (n < 16) return ScaleRowAvx2(row, c, out, n);
+  for (int i = 0; i + 16 <= n; i += 16) ScaleAnySixteenAvx512(row, c, out, i);
+  if (n % 16) ScaleAnySixteenAvx512(row, c, out, n - 16);  // overlapping, as above
+}
+
+// Rows are mixed 16 pixels at a time too: on a large screen every target
+// pixel is mixed, while a source row is scaled across once for about three
+// target rows.
 ORV_AVX512 void MixRowsAvx512(const std::uint32_t* a, const std::uint32_t* b, unsigned w, std::uint32_t* out, int n) {
   if (n < 16) return MixRowsAvx2(a, b, w, out, n);
   const __m512i weights = _mm512_set1_epi16(static_cast<short>(((1u << FrameScaler::kRowBits) - w) | w << 8));
@@ -210,7 +250,7 @@ Kernels For(FrameScaler::Kernels k) {
   switch (k) {
 #ifdef ORV_X86
     case FrameScaler::Kernels::Avx512:
-      return {ScaleRowAvx2, MixRowsAvx512};
+      return {ScaleRowAvx512, MixRowsAvx512};
     case FrameScaler::Kernels::Avx2:
       return {ScaleRowAvx2, MixRowsAvx2};
     case FrameScaler::Kernels::Sse2:
@@ -235,11 +275,10 @@ Kernels& kernels() {
   return k;
 }
 
-// Every cache line of `bytes` from `at`, soon to be written or read.
-template <bool write>
+// Every cache line of `bytes` from `at`, soon to be read.
 inline void Prefetch(const unsigned char* at, int bytes) {
-  for (int offset = 0; offset < bytes; offset += 64) __builtin_prefetch(at + offset, write);
-  __builtin_prefetch(at + bytes - 1, write);
+  for (int offset = 0; offset < bytes; offset += 64) __builtin_prefetch(at + offset);
+  __builtin_prefetch(at + bytes - 1);
 }
 
 }  // namespace
@@ -286,11 +325,13 @@ void FrameScaler::Prepare(QSize source, QSize target) {
     }
   }
   // Eight columns from i on can be picked out of eight source pixels when
-  // their pairs lie within them, all inside the row.
+  // their pairs lie within them, all inside the row; sixteen likewise.
+  wide_.assign(n, 0);
   for (size_t i = 0; i < n; ++i) {
     Group& g = groups_[i];
     const bool fits = i + 8 <= n && firsts_[i] + 8 <= source.width() && firsts_[i + 7] + 1 - firsts_[i] <= 7;
     for (int k = 0; k < 8; ++k) g.offset[k] = fits ? static_cast<std::uint8_t>(firsts_[i + k] - firsts_[i]) : 0xff;
+    wide_[i] = i + 16 <= n && firsts_[i] + 16 <= source.width() && firsts_[i + 15] + 1 - firsts_[i] <= 15;
   }
   if (!Usable()) rows_.clear(), firsts_.clear();
 }
@@ -302,7 +343,8 @@ const std::uint32_t* FrameScaler::Row(const QImage& source, int y, int keep, int
   std::vector<std::uint32_t>& buffer = buffers_[slot];
   buffer.resize(static_cast<size_t>(width));
   kernels().scaleRow(reinterpret_cast<const std::uint32_t*>(source.constScanLine(y)),
-                     Columns{firsts_.data() + left, lanes_.data() + left, pairs_.data() + left, groups_.data() + left},
+                     Columns{firsts_.data() + left, lanes_.data() + left, pairs_.data() + left, groups_.data() + left,
+                             wide_.data() + left},
                      buffer.data(), width);
   held_[slot] = y;
   return buffer.data();
@@ -315,9 +357,9 @@ void FrameScaler::Scale(const QImage& source, QRect part, std::uint32_t* into, q
   held_[0] = held_[1] = -1;  // cached rows span the part's columns only
   const int width = part.width();
   // Between two frames the processor's caches lose what a part needs, and the
-  // source's rows (and a window's, drawn in place) lie a page apart, so each
-  // row would wait for memory from its start: the rows a few ahead are asked
-  // for while this one is scaled.
+  // source's rows lie a page apart, so each row would wait for memory from its
+  // start: the rows a few ahead are asked for while this one is scaled. Parts
+  // are written packed, row after row, which the processor streams unasked.
   constexpr int kAhead = 4;
   const int sourceLeft = firsts_[static_cast<size_t>(part.left())];
   const int sourceBytes = (firsts_[static_cast<size_t>(part.right())] + 2 - sourceLeft) * 4;
@@ -326,9 +368,8 @@ void FrameScaler::Scale(const QImage& source, QRect part, std::uint32_t* into, q
     const Tap& tap = rows_[static_cast<size_t>(y)];
     auto* out = reinterpret_cast<std::uint32_t*>(line);
     if (y + kAhead <= part.bottom()) {
-      Prefetch<true>(reinterpret_cast<const unsigned char*>(out) + kAhead * stride, width * 4);
       const int next = std::min(rows_[static_cast<size_t>(y + kAhead)].first + 1, source_.height() - 1);
-      Prefetch<false>(source.constBits() + next * source.bytesPerLine() + sourceLeft * 4, sourceBytes);
+      Prefetch(source.constBits() + next * source.bytesPerLine() + sourceLeft * 4, sourceBytes);
     }
     if (tap.weight == 0 || tap.weight == 1u << kRowBits) {
       const std::uint32_t* a = Row(source, tap.first + (tap.weight ? 1 : 0), -1, part.left(), width);

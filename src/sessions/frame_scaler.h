@@ -53,6 +53,7 @@ class FrameScaler {
     const Lanes* lanes;
     const Pairs* pairs;
     const Group* groups;
+    const std::uint8_t* wide;  // whether the pairs of it and the next fifteen lie within sixteen
   };
 
  private:
@@ -72,6 +73,7 @@ class FrameScaler {
   std::vector<Lanes> lanes_;
   std::vector<Pairs> pairs_;
   std::vector<Group> groups_;
+  std::vector<std::uint8_t> wide_;
   std::vector<std::uint32_t> buffers_[2];
   int held_[2] = {-1, -1};
 };
