@@ -287,6 +287,12 @@ TEST_P(PendulumOnScreen, ShowsEachStepAsTheWholeFrameScaledOverASwing) {
     check(i);
     if (HasFatalFailure()) return;
   }
+  // The last steps were scaled straight from the cache where frames are put
+  // from shared memory: a paint of the whole window takes the canvas, which
+  // must be brought up to the screen first.
+  pendulum.findChild<QWidget*>(QStringLiteral("DXDraw1"))->repaint();
+  check(140);
+  if (HasFatalFailure()) return;
   EXPECT_EQ(HoldsSharedFrame(), shared);
   // Stopped, so the window is hidden and its picture given up while the
   // program waits in the tray, and started again.
@@ -349,6 +355,46 @@ TEST(FrameCache, AChangeTouchesOnlyWhereTwoFramesDiffer) {
   EXPECT_TRUE(changed.contains(QPoint(10, 10)));
   EXPECT_FALSE(changed.contains(QPoint(900, 700)));
   EXPECT_FALSE(changed.contains(QPoint(520, 450))) << "rows the object never reaches";
+}
+
+// A frame scaled straight from the cache, part by part in any order, is the
+// frame composed and then scaled.
+TEST(FrameCache, RowsScaleAsTheComposedFrame) {
+  const QImage background = ScalerPicture();
+  const auto frame = [&](int n) {
+    QImage f = background;
+    QPainter p(&f);
+    p.fillRect(500 + n * 4, 300, 60, 60, QColor(200, 180, 40));
+    p.fillRect(10, 700 + n, 1014, 3, QColor(10, 250, 40));  // reaching the right edge
+    return f;
+  };
+  FrameCache cache;
+  cache.Reset();
+  for (int n : {-50, 7}) cache.Store(n, frame(n));
+  QImage composed;
+  cache.Compose(7, composed);
+  ASSERT_EQ(composed, frame(7));
+  for (const QSize target : {QSize(1280, 960), QSize(2880, 2160), QSize(800, 600)}) {
+    FrameScaler scaler;
+    scaler.Prepare(composed.size(), target);
+    const QImage whole = scaler.Scaled(composed);
+    FrameCache::Rows rows(cache, 7);
+    // The object, rows above it, the last rows and columns, the object again
+    // from below, one pixel.
+    const QRect object(target.width() / 2, target.height() / 3, 200, 90);
+    const QRect parts[] = {object,
+                           {0, 0, target.width(), 40},
+                           {300, 30, 51, 300},
+                           {target.width() - 37, target.height() - 21, 37, 21},
+                           object,
+                           {5, 5, 1, 1}};
+    for (const QRect& part : parts) {
+      QImage out(part.size(), QImage::Format_RGB32);
+      scaler.Scale(rows, part, reinterpret_cast<std::uint32_t*>(out.bits()), out.bytesPerLine());
+      EXPECT_EQ(out, whole.copy(part)) << target.width() << "x" << target.height() << ", part at " << part.x() << ","
+                                       << part.y();
+    }
+  }
 }
 
 TEST_F(PendulumTest, ThreeMinutePhaseHandsOverToTheTextSession) {

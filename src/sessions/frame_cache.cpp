@@ -127,41 +127,41 @@ void FrameCache::Compose(int n, QImage& into) const {
                 static_cast<size_t>(r.length) * 4);
 }
 
-void FrameCache::CopyFrame(const Slot& slot, QImage& into, const QRect& r) const {
-  // Row by row: the frame's own runs, and the background only between them,
-  // so no pixel is written twice. Runs are in row order, left to right.
-  auto it = std::lower_bound(slot.runs.begin(), slot.runs.end(), r.top(),
-                             [](const Run& run, int y) { return run.y < y; });
-  // Straight through the pixels: the picture's scan-line calls would check
-  // for sharing at every row.
-  const qsizetype stride = into.bytesPerLine() / 4;
-  const qsizetype baseStride = base_.bytesPerLine() / 4;
-  std::uint32_t* out = reinterpret_cast<std::uint32_t*>(into.bits()) + r.top() * stride;
-  const std::uint32_t* back = reinterpret_cast<const std::uint32_t*>(base_.constBits()) + r.top() * baseStride;
+FrameCache::RunIt FrameCache::CopyRow(const Slot& slot, RunIt run, int y, int left, int right,
+                                      std::uint32_t* out) const {
+  // The frame's own runs, and the background only between them, so no pixel
+  // is written twice. Runs are in row order, left to right.
+  const auto* back = reinterpret_cast<const std::uint32_t*>(base_.constBits() + y * base_.bytesPerLine());
   const std::uint32_t* pixels = slot.pixels.data();
   const auto copy = [](std::uint32_t* to, const std::uint32_t* from, int n) {
     if (n > 0) std::memcpy(to, from, static_cast<size_t>(n) * 4);
   };
-  for (int y = r.top(); y <= r.bottom(); ++y, out += stride, back += baseStride) {
-    int done = r.left();
-    for (; it != slot.runs.end() && it->y == y; ++it) {
-      const int from = std::max<int>(it->x, done);
-      const int to = std::min<int>(it->x + it->length, r.right() + 1);
-      if (from >= to) continue;
-      copy(out + done, back + done, from - done);
-      copy(out + from, pixels + it->offset + (from - it->x), to - from);
-      done = to;
-    }
-    copy(out + done, back + done, r.right() + 1 - done);
+  int done = left;
+  for (; run != slot.runs.end() && run->y == y; ++run) {
+    const int from = std::max<int>(run->x, done);
+    const int to = std::min<int>(run->x + run->length, right + 1);
+    if (from >= to) continue;
+    copy(out + done, back + done, from - done);
+    copy(out + from, pixels + run->offset + (from - run->x), to - from);
+    done = to;
   }
+  copy(out + done, back + done, right + 1 - done);
+  return run;
 }
 
-QRegion FrameCache::ComposeChange(int from, int to, QImage& into, const QRegion& region) const {
+void FrameCache::CopyFrame(const Slot& slot, QImage& into, const QRect& r) const {
+  auto run = std::lower_bound(slot.runs.begin(), slot.runs.end(), r.top(),
+                              [](const Run& run, int y) { return run.y < y; });
+  // Straight through the pixels: the picture's scan-line calls would check
+  // for sharing at every row.
+  const qsizetype stride = into.bytesPerLine() / 4;
+  std::uint32_t* out = reinterpret_cast<std::uint32_t*>(into.bits()) + r.top() * stride;
+  for (int y = r.top(); y <= r.bottom(); ++y, out += stride) run = CopyRow(slot, run, y, r.left(), r.right(), out);
+}
+
+QRegion FrameCache::Change(int from, int to, const QRegion& region) const {
   const QRect whole(0, 0, kWidth, kHeight);
-  if (!Has(from) || !Has(to) || into.size() != whole.size() || into.format() != QImage::Format_RGB32) {
-    Compose(to, into);
-    return QRegion(whole);
-  }
+  if (!Has(from) || !Has(to)) return QRegion(whole);
   const Slot& a = slots_[static_cast<size_t>(from - kFirst)];
   const Slot& b = slots_[static_cast<size_t>(to - kFirst)];
   const Slot& upper = from > to ? a : b;
@@ -188,10 +188,47 @@ QRegion FrameCache::ComposeChange(int from, int to, QImage& into, const QRegion&
   QRegion changed;
   changed.setRects(rects.data(), static_cast<int>(rects.size()));
   if (!region.isEmpty()) changed |= region & whole;
-  for (const QRect& r : changed) {
-    CopyFrame(b, into, r);
-  }
   return changed;
+}
+
+QRegion FrameCache::ComposeChange(int from, int to, QImage& into, const QRegion& region) const {
+  const QRect whole(0, 0, kWidth, kHeight);
+  if (!Has(from) || !Has(to) || into.size() != whole.size() || into.format() != QImage::Format_RGB32) {
+    Compose(to, into);
+    return QRegion(whole);
+  }
+  const QRegion changed = Change(from, to, region);
+  const Slot& b = slots_[static_cast<size_t>(to - kFirst)];
+  for (const QRect& r : changed) CopyFrame(b, into, r);
+  return changed;
+}
+
+FrameCache::Rows::Rows(const FrameCache& cache, int n)
+    : cache_(cache),
+      slot_(cache.slots_[static_cast<size_t>(n - kFirst)]),
+      next_(slot_.runs.begin()),
+      row_(kWidth) {}
+
+const std::uint32_t* FrameCache::Rows::Row(int y, int left, int right) {
+  // The rows of a part come in order, a few runs each: stepping on beats a
+  // search, which waits on memory at each of its steps.
+  if (y == lastY_ + 1) {
+    while (next_ != slot_.runs.end() && next_->y < y) ++next_;
+  } else {
+    next_ = std::lower_bound(slot_.runs.begin(), slot_.runs.end(), y, [](const Run& run, int y) { return run.y < y; });
+  }
+  next_ = cache_.CopyRow(slot_, next_, y, left, right, row_.data());
+  lastY_ = y;
+  return row_.data();
+}
+
+void FrameCache::Rows::Ahead(int y, int left, int right) {
+  // The background's rows lie a page apart, where the processor's own
+  // prefetching stops; the runs follow one another.
+  const uchar* at = cache_.base_.constBits() + y * cache_.base_.bytesPerLine() + left * 4;
+  const int bytes = (right + 1 - left) * 4;
+  for (int offset = 0; offset < bytes; offset += 64) __builtin_prefetch(at + offset);
+  __builtin_prefetch(at + bytes - 1);
 }
 
 std::size_t FrameCache::Bytes() const {

@@ -3,6 +3,8 @@
 #include <QImage>
 #include <QRegion>
 
+#include "sessions/frame_scaler.h"
+
 #include <cstdint>
 #include <vector>
 
@@ -31,6 +33,14 @@ class FrameCache {
   // `region` is first brought back to the frame's own pixels. Returns the
   // area rewritten, which is what the screen must take.
   QRegion ComposeChange(int from, int to, QImage& into, const QRegion& region) const;
+  // The area that ComposeChange would rewrite, drawing nothing.
+  QRegion Change(int from, int to, const QRegion& region) const;
+
+  // Frame n (which must be held) row by row, each row built on its own in a
+  // buffer of these rows', for a frame scaled straight from the cache. Valid
+  // while the cache keeps the frame.
+  class Rows;
+
   // Memory held by the pixels.
   std::size_t Bytes() const;
 
@@ -58,7 +68,26 @@ class FrameCache {
     Bands fromLower;  // against the frame one below, once both are held: one swing step
   };
   static Bands Difference(const QImage& a, const QImage& b);
+  // The runs of `slot` from `run` on that lie in row y, and the background
+  // between them, from column `left` to `right` of that row into `out`.
+  // Returns the first run of a later row.
+  using RunIt = std::vector<Run>::const_iterator;
+  RunIt CopyRow(const Slot& slot, RunIt run, int y, int left, int right, std::uint32_t* out) const;
   void CopyFrame(const Slot& slot, QImage& into, const QRect& r) const;
   QImage base_;
   std::vector<Slot> slots_;
+};
+
+class FrameCache::Rows final : public FrameScaler::RowSource {
+ public:
+  Rows(const FrameCache& cache, int n);
+  const std::uint32_t* Row(int y, int left, int right) override;
+  void Ahead(int y, int left, int right) override;
+
+ private:
+  const FrameCache& cache_;
+  const Slot& slot_;
+  RunIt next_;  // the first run of the row after the last one built
+  int lastY_ = -2;
+  std::vector<std::uint32_t> row_;
 };

@@ -336,13 +336,14 @@ void FrameScaler::Prepare(QSize source, QSize target) {
   if (!Usable()) rows_.clear(), firsts_.clear();
 }
 
-const std::uint32_t* FrameScaler::Row(const QImage& source, int y, int keep, int left, int width) {
+const std::uint32_t* FrameScaler::Row(RowSource& source, int y, int keep, int left, int width) {
   if (held_[0] == y) return buffers_[0].data();
   if (held_[1] == y) return buffers_[1].data();
   const int slot = held_[0] == keep ? 1 : 0;
   std::vector<std::uint32_t>& buffer = buffers_[slot];
   buffer.resize(static_cast<size_t>(width));
-  kernels().scaleRow(reinterpret_cast<const std::uint32_t*>(source.constScanLine(y)),
+  const int right = left + width - 1;
+  kernels().scaleRow(source.Row(y, firsts_[static_cast<size_t>(left)], firsts_[static_cast<size_t>(right)] + 1),
                      Columns{firsts_.data() + left, lanes_.data() + left, pairs_.data() + left, groups_.data() + left,
                              wide_.data() + left},
                      buffer.data(), width);
@@ -350,27 +351,55 @@ const std::uint32_t* FrameScaler::Row(const QImage& source, int y, int keep, int
   return buffer.data();
 }
 
+namespace {
+
+// The rows of one picture. Between two frames the processor's caches lose
+// what a part needs, and the rows lie a page apart, so each row would wait
+// for memory from its start: the rows a few ahead are asked for while one is
+// scaled.
+class PictureRows final : public FrameScaler::RowSource {
+ public:
+  explicit PictureRows(const QImage& picture)
+      : bits_(picture.constBits()), stride_(picture.bytesPerLine()), height_(picture.height()) {}
+  const std::uint32_t* Row(int y, int, int) override {
+    return reinterpret_cast<const std::uint32_t*>(bits_ + y * stride_);
+  }
+  void Ahead(int y, int left, int right) override {
+    if (y < height_) Prefetch(bits_ + y * stride_ + left * 4, (right + 1 - left) * 4);
+  }
+
+ private:
+  const uchar* bits_;
+  qsizetype stride_;
+  int height_;
+};
+
+}  // namespace
+
 void FrameScaler::Scale(const QImage& source, QRect part, std::uint32_t* into, qsizetype stride) {
   const QImage::Format f = source.format();
   if (f != QImage::Format_RGB32 && f != QImage::Format_ARGB32 && f != QImage::Format_ARGB32_Premultiplied) return;
-  if (part.isEmpty() || !QRect(QPoint(), target_).contains(part) || !Usable() || source.size() != source_) return;
+  if (source.size() != source_) return;
+  PictureRows rows(source);
+  Scale(rows, part, into, stride);
+}
+
+void FrameScaler::Scale(RowSource& source, QRect part, std::uint32_t* into, qsizetype stride) {
+  if (part.isEmpty() || !QRect(QPoint(), target_).contains(part) || !Usable()) return;
   held_[0] = held_[1] = -1;  // cached rows span the part's columns only
   const int width = part.width();
-  // Between two frames the processor's caches lose what a part needs, and the
-  // source's rows lie a page apart, so each row would wait for memory from its
-  // start: the rows a few ahead are asked for while this one is scaled. Parts
-  // are written packed, row after row, which the processor streams unasked.
+  // Parts are written packed, row after row, which the processor streams
+  // unasked; the source is told of the rows a few ahead.
   constexpr int kAhead = 4;
   const int sourceLeft = firsts_[static_cast<size_t>(part.left())];
-  const int sourceBytes = (firsts_[static_cast<size_t>(part.right())] + 2 - sourceLeft) * 4;
+  const int sourceRight = firsts_[static_cast<size_t>(part.right())] + 1;
   auto* line = reinterpret_cast<unsigned char*>(into);
   for (int y = part.top(); y <= part.bottom(); ++y, line += stride) {
     const Tap& tap = rows_[static_cast<size_t>(y)];
     auto* out = reinterpret_cast<std::uint32_t*>(line);
-    if (y + kAhead <= part.bottom()) {
-      const int next = std::min(rows_[static_cast<size_t>(y + kAhead)].first + 1, source_.height() - 1);
-      Prefetch(source.constBits() + next * source.bytesPerLine() + sourceLeft * 4, sourceBytes);
-    }
+    if (y + kAhead <= part.bottom())
+      source.Ahead(std::min(rows_[static_cast<size_t>(y + kAhead)].first + 1, source_.height() - 1), sourceLeft,
+                   sourceRight);
     if (tap.weight == 0 || tap.weight == 1u << kRowBits) {
       const std::uint32_t* a = Row(source, tap.first + (tap.weight ? 1 : 0), -1, part.left(), width);
       std::copy(a, a + width, out);

@@ -19,11 +19,25 @@ class FrameScaler {
   void Prepare(QSize source, QSize target);
   bool Usable() const { return !firsts_.empty() && !rows_.empty(); }
 
+  // Where the source's rows come from, when they are not in one picture:
+  // Row returns row y, whose pixels `left` to `right` must be right; it is
+  // read only there, and never beyond the source's width. Ahead says that
+  // those pixels of row y will be asked for soon.
+  class RowSource {
+   public:
+    virtual const std::uint32_t* Row(int y, int left, int right) = 0;
+    virtual void Ahead(int /*y*/, int /*left*/, int /*right*/) {}
+
+   protected:
+    ~RowSource() = default;
+  };
+
   // Writes `part` of the scaled frame (target coordinates, within the target)
   // into `into`, which takes the part's top-left pixel, `stride` bytes a row,
   // 32-bit RGB; a part reaching beyond the target is not written. `source`
   // is RGB32 of the prepared size.
   void Scale(const QImage& source, QRect part, std::uint32_t* into, qsizetype stride);
+  void Scale(RowSource& source, QRect part, std::uint32_t* into, qsizetype stride);
   // The whole frame scaled.
   QImage Scaled(const QImage& source);
 
@@ -65,7 +79,7 @@ class FrameScaler {
   };
   static std::vector<Tap> Taps(int source, int target, int bits);
   // Source row `y` scaled across the part's columns, from a cache of two.
-  const std::uint32_t* Row(const QImage& source, int y, int keep, int left, int width);
+  const std::uint32_t* Row(RowSource& source, int y, int keep, int left, int width);
 
   QSize source_, target_;
   std::vector<Tap> rows_;

@@ -51,6 +51,12 @@ TPendulumForm::TPendulumForm(Forms& forms)
   DXDraw1->OnMouseDown = [this, &platform](Qt::MouseButton b, int x, int y) {
     ticks_.Run(platform, [&] { DXDraw1MouseDown(b, x, y); });
   };
+  // Frames scaled straight from the cache leave the canvas behind; it is
+  // brought up only when it is read or drawn on.
+  DXDraw1->OnCanvasBehind = [this] {
+    Cache.ComposeChange(canvasFrame_, shownFrame_, DXDraw1->Canvas(), QRegion());
+    canvasFrame_ = shownFrame_;
+  };
   // Minimised by the window manager ("show desktop", a taskbar, the
   // compositor): the same steps as Esc, so the tray and the window manager
   // bring it back alike.
@@ -150,8 +156,20 @@ void TPendulumForm::DXTimer1Timer() {
 
   const QPoint pointer = DXDraw1->ToSurface(forms_.ctx.platform.CursorPos());
   const QRegion overlays = OverlayRegion(pointer);
-  // Drawn in place over the frame on screen: only the object, its shadow and
-  // what was or is drawn over them change from one step to the next.
+  // Only the object and its shadow change from one step to the next. With
+  // nothing drawn over the swing, now or a step ago, they are scaled to the
+  // screen straight from the cache: writing them into the canvas first cost
+  // more than working out the scaled pixels.
+  if (!Loading && Cache.Has(FrameIndex) && Cache.Has(shownFrame_) && overlays.isEmpty() && shownOverlays_.isEmpty()) {
+    FrameCache::Rows rows(Cache, FrameIndex);
+    if (DXDraw1->PresentRows(Cache.Change(shownFrame_, FrameIndex, QRegion()), rows)) {
+      shownFrame_ = FrameIndex;
+      if (frameError) throw AppError(*frameError);
+      return;
+    }
+  }
+  // Else drawn in place over the frame on screen, and only where it changes
+  // or something was or is drawn over it.
   QImage& canvas = DXDraw1->Canvas();
   QRegion dirty(0, 0, SessionSurface::kWidth, SessionSurface::kHeight);
   if (!Loading && Cache.Has(FrameIndex)) {
@@ -164,6 +182,7 @@ void TPendulumForm::DXTimer1Timer() {
       canvas.fill(Qt::black);
     shownFrame_ = kNoFrame;
   }
+  canvasFrame_ = shownFrame_;
   shownOverlays_ = overlays;
   DrawOverlays(canvas, pointer);
   DXDraw1->PresentCanvas(dirty);
@@ -321,7 +340,7 @@ void TPendulumForm::DXDraw1MouseDown(Qt::MouseButton, int x, int y) {
 
 void TPendulumForm::DXDraw1Initialize() {
   DXDraw1->Canvas().fill(Qt::black);
-  shownFrame_ = kNoFrame;
+  shownFrame_ = canvasFrame_ = kNoFrame;
   Timer1.start();
   forms_.ctx.platform.SetCursorPos(DXDraw1->ParkingPoint());
 }

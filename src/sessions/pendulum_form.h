@@ -66,7 +66,8 @@ class TPendulumForm : public QWidget, public FormLife {
   void DrawOverlays(QImage& into, QPoint pointer);
   QRegion OverlayRegion(QPoint pointer) const;
   static constexpr int kNoFrame = FrameCache::kFirst - 1;
-  int shownFrame_ = kNoFrame;  // the cached frame the surface's canvas holds, if any
+  int shownFrame_ = kNoFrame;  // the cached frame on screen, if any
+  int canvasFrame_ = kNoFrame;  // the one the surface's canvas holds while it is behind the screen
   QRegion shownOverlays_;
   Forms& forms_;
   TickGuard ticks_;  // the frame timer, phase timer and buttons: one box at a time

@@ -135,6 +135,21 @@ class RasterView : public View<QWidget> {
     }
   }
 
+  // `region` scaled from `rows` and put on screen at once, where it can be
+  // staged; false, with nothing sent, where it has to be shown from the frame.
+  bool ShowRows(const QRegion& region, FrameScaler::RowSource& rows) {
+    if (!direct_ || !presenter_ || presenter_->Window() != winId()) return false;
+    const QWindow* window = windowHandle();
+    if (!window || window->devicePixelRatio() != 1.0) return false;
+    // Unseen, nothing is sent: the window's next expose shows it whole.
+    if (!window->isExposed()) return true;
+    bool fresh = false;
+    if (!presenter_->Begin(size(), fresh) || fresh || !StageScaled(region & rect(), &rows)) return false;
+    presenter_->PutStaged();
+    surface_->ViewShown();
+    return true;
+  }
+
   // Puts `region` on screen at once where the view presents frames itself;
   // false where the toolkit paints them, on its next update.
   bool Show(const QRegion& region) {
@@ -190,17 +205,23 @@ class RasterView : public View<QWidget> {
  private:
   // A change inside the frame's place, scaled part by part into the shared
   // memory packed; false where it has to be painted.
-  bool StageScaled(const QRegion& todo) {
-    const QImage& frame = surface_->Presented();
-    const QRect target = Letterbox(surface_->SurfaceSize(), size());
-    if (frame.format() != QImage::Format_RGB32 || frame.size() == target.size() || !(todo - target).isEmpty())
+  // From `rows` where given, else from the frame.
+  bool StageScaled(const QRegion& todo, FrameScaler::RowSource* rows = nullptr) {
+    const QImage* frame = rows ? nullptr : &surface_->Presented();
+    const QSize source = surface_->SurfaceSize();
+    const QRect target = Letterbox(source, size());
+    if ((frame && (frame->format() != QImage::Format_RGB32 || frame->size() != source)) || source == target.size() ||
+        !(todo - target).isEmpty())
       return false;
-    scaler_.Prepare(frame.size(), target.size());
+    scaler_.Prepare(source, target.size());
     if (!scaler_.Usable()) return false;
     for (const QRect& r : todo) {
       std::uint32_t* at = presenter_->Stage(r);
       if (!at) return false;
-      scaler_.Scale(frame, r.translated(-target.topLeft()), at, r.width() * 4);
+      if (rows)
+        scaler_.Scale(*rows, r.translated(-target.topLeft()), at, r.width() * 4);
+      else
+        scaler_.Scale(*frame, r.translated(-target.topLeft()), at, r.width() * 4);
     }
     return true;
   }
@@ -326,6 +347,7 @@ void SessionSurface::Finalize() {
 }
 
 QImage& SessionSurface::Canvas() {
+  CatchUp();
   if (frame_.size() != size_ || frame_.format() != QImage::Format_RGB32) {
     frame_ = LargeImage(size_);
     frame_.fill(Qt::black);
@@ -338,18 +360,43 @@ void SessionSurface::PresentCanvas(const QRegion& dirty) {
   UpdateView(dirty);
 }
 
+const QImage& SessionSurface::Presented() {
+  CatchUp();
+  return frame_;
+}
+
+void SessionSurface::CatchUp() {
+  if (!behind_) return;
+  behind_ = false;
+  if (OnCanvasBehind) OnCanvasBehind();
+}
+
+bool SessionSurface::PresentRows(const QRegion& dirty, FrameScaler::RowSource& rows) {
+  if (!view_ || openGL_ || frame_.size() != size_) return false;
+  if (!static_cast<RasterView*>(view_)->ShowRows(OnView(dirty), rows)) return false;
+  ++presents_;
+  behind_ = true;
+  return true;
+}
+
 void SessionSurface::UpdateView(const QRegion& dirty) {
   if (!view_) return;
   if (openGL_) {
     view_->update();
     return;
   }
+  if (Letterbox(size_, view_->size()).isEmpty()) return;
+  const QRegion region = OnView(dirty);
+  if (!static_cast<RasterView*>(view_)->Show(region)) view_->update(region);
+}
+
+QRegion SessionSurface::OnView(const QRegion& dirty) const {
   // The dirty parts as the view shows them, widened by the smoothing's reach:
   // a target pixel mixes the two source pixels around its centre, so a source
   // pixel reaches half a pixel of the scale beyond its own place, and half a
   // target pixel more.
   const QRect target = Letterbox(size_, view_->size());
-  if (target.isEmpty()) return;
+  if (target.isEmpty()) return {};
   const double factor = std::max(static_cast<double>(target.width()) / size_.width(),
                                  static_cast<double>(target.height()) / size_.height());
   const int reach = static_cast<int>(std::ceil(0.5 * factor + 0.5));
@@ -381,7 +428,7 @@ void SessionSurface::UpdateView(const QRegion& dirty) {
   }
   QRegion region;
   for (const QRect& box : boxes) region |= box;
-  if (!static_cast<RasterView*>(view_)->Show(region)) view_->update(region);
+  return region;
 }
 
 QRect SessionSurface::FrameRect() const { return Letterbox(size_, Area()->size()); }

@@ -8,6 +8,8 @@
 
 #include <functional>
 
+#include "sessions/frame_scaler.h"
+
 class QWidget;
 
 // Where a session's frames appear: a 1024 x 768 picture shown over the whole
@@ -48,7 +50,13 @@ class SessionSurface : public QObject {
   // refresh, and the rest of the screen keeps what it showed.
   QImage& Canvas();
   void PresentCanvas(const QRegion& dirty);
-  const QImage& Presented() const { return frame_; }
+  const QImage& Presented();
+  // Shows `dirty` scaled straight from `rows`, where the view puts frames on
+  // screen itself; false where it cannot, and the frame must be drawn on the
+  // canvas and presented. After a true return the canvas is behind the
+  // screen: OnCanvasBehind brings it up before it is next read or drawn on.
+  bool PresentRows(const QRegion& dirty, FrameScaler::RowSource& rows);
+  std::function<void()> OnCanvasBehind;
   qint64 PresentCount() const { return presents_; }
 
   // The letterboxed place of the frame in the window, and the mapping of
@@ -100,7 +108,10 @@ class SessionSurface : public QObject {
  private:
   void EnsureView();
   QWidget* Area() const;  // the view, or before it exists the window it will fill
+  // The dirty parts as the view shows them.
+  QRegion OnView(const QRegion& dirty) const;
   void UpdateView(const QRegion& dirty);
+  void CatchUp();
   void Schedule();
   void RunFrame();
 
@@ -110,6 +121,7 @@ class SessionSurface : public QObject {
   QSize size_{kWidth, kHeight};
   bool initialized_ = false;
   QImage frame_;
+  bool behind_ = false;
   qint64 presents_ = 0;
 
   QTimer timer_;
