@@ -127,11 +127,10 @@ void FrameCache::Compose(int n, QImage& into) const {
                 static_cast<size_t>(r.length) * 4);
 }
 
-FrameCache::RunIt FrameCache::CopyRow(const Slot& slot, RunIt run, int y, int left, int right,
-                                      std::uint32_t* out) const {
+FrameCache::RunIt FrameCache::CopyRow(const Slot& slot, RunIt run, int y, const std::uint32_t* back, int left,
+                                      int right, std::uint32_t* out) {
   // The frame's own runs, and the background only between them, so no pixel
   // is written twice. Runs are in row order, left to right.
-  const auto* back = reinterpret_cast<const std::uint32_t*>(base_.constBits() + y * base_.bytesPerLine());
   const std::uint32_t* pixels = slot.pixels.data();
   const auto copy = [](std::uint32_t* to, const std::uint32_t* from, int n) {
     if (n > 0) std::memcpy(to, from, static_cast<size_t>(n) * 4);
@@ -155,8 +154,11 @@ void FrameCache::CopyFrame(const Slot& slot, QImage& into, const QRect& r) const
   // Straight through the pixels: the picture's scan-line calls would check
   // for sharing at every row.
   const qsizetype stride = into.bytesPerLine() / 4;
+  const qsizetype baseStride = base_.bytesPerLine() / 4;
   std::uint32_t* out = reinterpret_cast<std::uint32_t*>(into.bits()) + r.top() * stride;
-  for (int y = r.top(); y <= r.bottom(); ++y, out += stride) run = CopyRow(slot, run, y, r.left(), r.right(), out);
+  const std::uint32_t* back = reinterpret_cast<const std::uint32_t*>(base_.constBits()) + r.top() * baseStride;
+  for (int y = r.top(); y <= r.bottom(); ++y, out += stride, back += baseStride)
+    run = CopyRow(slot, run, y, back, r.left(), r.right(), out);
 }
 
 QRegion FrameCache::Change(int from, int to, const QRegion& region) const {
@@ -204,7 +206,8 @@ QRegion FrameCache::ComposeChange(int from, int to, QImage& into, const QRegion&
 }
 
 FrameCache::Rows::Rows(const FrameCache& cache, int n)
-    : cache_(cache),
+    : base_(reinterpret_cast<const std::uint32_t*>(cache.base_.constBits())),
+      baseStride_(cache.base_.bytesPerLine() / 4),
       slot_(cache.slots_[static_cast<size_t>(n - kFirst)]),
       next_(slot_.runs.begin()),
       row_(kWidth) {}
@@ -217,7 +220,7 @@ const std::uint32_t* FrameCache::Rows::Row(int y, int left, int right) {
   } else {
     next_ = std::lower_bound(slot_.runs.begin(), slot_.runs.end(), y, [](const Run& run, int y) { return run.y < y; });
   }
-  next_ = cache_.CopyRow(slot_, next_, y, left, right, row_.data());
+  next_ = CopyRow(slot_, next_, y, base_ + y * baseStride_, left, right, row_.data());
   lastY_ = y;
   return row_.data();
 }
@@ -225,7 +228,7 @@ const std::uint32_t* FrameCache::Rows::Row(int y, int left, int right) {
 void FrameCache::Rows::Ahead(int y, int left, int right) {
   // The background's rows lie a page apart, where the processor's own
   // prefetching stops; the runs follow one another.
-  const uchar* at = cache_.base_.constBits() + y * cache_.base_.bytesPerLine() + left * 4;
+  const auto* at = reinterpret_cast<const unsigned char*>(base_ + y * baseStride_ + left);
   const int bytes = (right + 1 - left) * 4;
   for (int offset = 0; offset < bytes; offset += 64) __builtin_prefetch(at + offset);
   __builtin_prefetch(at + bytes - 1);

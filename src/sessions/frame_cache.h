@@ -69,10 +69,11 @@ class FrameCache {
   };
   static Bands Difference(const QImage& a, const QImage& b);
   // The runs of `slot` from `run` on that lie in row y, and the background
-  // between them, from column `left` to `right` of that row into `out`.
+  // `back` (that row's) between them, from column `left` to `right` into `out`.
   // Returns the first run of a later row.
   using RunIt = std::vector<Run>::const_iterator;
-  RunIt CopyRow(const Slot& slot, RunIt run, int y, int left, int right, std::uint32_t* out) const;
+  static RunIt CopyRow(const Slot& slot, RunIt run, int y, const std::uint32_t* back, int left, int right,
+                       std::uint32_t* out);
   void CopyFrame(const Slot& slot, QImage& into, const QRect& r) const;
   QImage base_;
   std::vector<Slot> slots_;
@@ -85,7 +86,8 @@ class FrameCache::Rows final : public FrameScaler::RowSource {
   void Ahead(int y, int left, int right) override;
 
  private:
-  const FrameCache& cache_;
+  const std::uint32_t* base_;  // the background's pixels
+  qsizetype baseStride_;
   const Slot& slot_;
   RunIt next_;  // the first run of the row after the last one built
   int lastY_ = -2;
