@@ -143,8 +143,13 @@ class RasterView : public View<QWidget> {
     if (!window || window->devicePixelRatio() != 1.0) return false;
     // Unseen, nothing is sent: the window's next expose shows it whole.
     if (!window->isExposed()) return true;
+    // A new picture is drawn whole, from the frame.
     bool fresh = false;
-    if (!presenter_->Begin(size(), fresh) || fresh || !StageScaled(region & rect(), &rows)) return false;
+    if (!presenter_->Holds(size()) || !presenter_->Begin(size(), fresh)) return false;
+    if (!StageScaled(region & rect(), &rows)) {
+      presenter_->Whole();  // what was staged is dropped, and the parts start over
+      return false;
+    }
     presenter_->PutStaged();
     surface_->ViewShown();
     return true;

@@ -31,6 +31,8 @@ class ShmPresenter {
   // Readies a picture of the window's `size`; `fresh` tells that it is new,
   // so the window is drawn whole. False where no memory could be shared.
   bool Begin(QSize size, bool& fresh);
+  // Whether a picture of `size` is ready, so that Begin would not make one.
+  bool Holds(QSize size) const { return !picture_.isNull() && picture_.size() == size; }
   // The picture to draw the window into, once the server has read all that
   // was sent from it.
   QImage* Whole();
