@@ -180,13 +180,15 @@ void QtPlatform::RestoreApp() {
   // The window manager's report of a minimise asked for less than a second
   // before can arrive after this restore and minimise the window again (seen
   // with GNOME's compositor): once the reports are in, what reads minimised is
-  // shown again, unless the program has minimised since.
+  // shown again, unless the program has minimised since. A loaded machine
+  // can deliver them later than half a second, so it looks twice.
   const int minimises = minimises_;
-  QTimer::singleShot(500, &restoreChecks_, [this, restored, minimises] {
-    if (minimises_ != minimises) return;
-    for (const QPointer<QWidget>& w : restored)
-      if (w && w->isVisible() && w->isMinimized()) ShowAnew(w);
-  });
+  for (const int ms : {500, 1500})
+    QTimer::singleShot(ms, &restoreChecks_, [this, restored, minimises] {
+      if (minimises_ != minimises) return;
+      for (const QPointer<QWidget>& w : restored)
+        if (w && w->isVisible() && w->isMinimized()) ShowAnew(w);
+    });
 }
 
 bool QtPlatform::PowerOff() {
