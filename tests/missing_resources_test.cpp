@@ -98,6 +98,7 @@ TEST_P(MissingFolder, IsReportedAndTheProgramGoesOnAndSavesItsSettings) {
   std::set<std::string> expectedKeys;
   {
     TestProgram reference;
+    reference.dir.AcceptSafety();
     reference.Create();
     reference.Destroy();
     expectedKeys = KeysIn(reference.dir.ReadConfig());
@@ -106,6 +107,7 @@ TEST_P(MissingFolder, IsReportedAndTheProgramGoesOnAndSavesItsSettings) {
   TestProgram program;
   program.dir.Remove(folder);
   program.dir.WriteConfig("[MUSAMBIENT]\nMusamb=1\n[OPTIONS]\nCheck5=0\n");
+  program.dir.AcceptSafety();
   program.Create();
   Forms& f = *program.forms;
   FakePlatform& platform = program.platform;

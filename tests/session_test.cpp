@@ -8,12 +8,14 @@
 #include <fstream>
 
 #include "app/logo_form.h"
+#include "mainpanel/gen_block_form.h"
 #include "panels/amp_form.h"
 #include "panels/freq_eq_form.h"
 #include "panels/freq_form.h"
 #include "panels/gipn_form.h"
 #include "panels/puls_form.h"
 #include "sessions/deadline_timer.h"
+#include "sessions/pendulum_form.h"
 #include "sessions/text_form.h"
 #include "shell/sound/sound_system.h"
 #include "support/program_fixture.h"
@@ -194,6 +196,99 @@ TEST_F(SessionTest, OneMinuteEndsAtTheSixtiethTickThenPowerOffOrQuitSound) {
     EXPECT_EQ(platform.powerOffs, c.wantPowerOff ? 1 : 0);
     EXPECT_EQ(f.GipnForm->Mp1.FileName() == quit, c.wantQuitSound || c.quitAlreadyHeld);
   }
+}
+
+TEST_F(SessionTest, PowerOffIsCountedDownAndTheCountdownCancelsIt) {
+  UseText("x\n");
+  gen.SetLabel2(QStringLiteral("01"));
+  gen.check[5]->Tag = 1;
+  for (const bool ranOut : {true, false}) {
+    SCOPED_TRACE(ranOut);
+    platform.powerOffs = 0;
+    platform.countdowns.clear();
+    platform.countdownAnswers = {ranOut};
+    Start();
+    for (int i = 0; i < 60; ++i) Guard(platform, [&] { text.TimeTimer(); });
+    ASSERT_EQ(platform.countdowns.size(), 1u);
+    EXPECT_EQ(platform.countdowns[0].seconds, 30);
+    EXPECT_EQ(platform.countdowns[0].text.arg(30), QString::fromUtf8("Компьютер будет выключен через 30 с"));
+    EXPECT_FALSE(platform.countdowns[0].cancel.isEmpty());
+    EXPECT_EQ(platform.powerOffs, ranOut ? 1 : 0);
+  }
+}
+
+// A program as first installed: no answer to the safety question stored.
+TEST(SafetyQuestion, ComesBeforeTheFirstSessionAndIsKeptOnceConfirmed) {
+  struct Case {
+    bool pendulum;
+  };
+  for (const Case c : {Case{false}, Case{true}}) {
+    SCOPED_TRACE(c.pendulum);
+    TestProgram program;
+    const std::string stored = "[OPTIONS]\nLabel2=01\n; mine\n";
+    program.dir.WriteConfig(stored);
+    program.Create();
+    Forms& f = *program.forms;
+    FakePlatform& platform = program.platform;
+    TGenBlockForm& gen = *f.GenBlockForm;
+    c.pendulum ? gen.radio6Click() : gen.radio9Click();
+    const auto sessionShown = [&] { return f.TextForm->isVisible() || f.PendulumForm->isVisible(); };
+
+    // Cancelled (Esc and closing the window answer the same): nothing starts, nothing is written.
+    Guard(platform, [&] { gen.button5Click(); });
+    ASSERT_EQ(platform.confirms.size(), 1u);
+    const FakePlatform::Confirm& asked = platform.confirms[0];
+    for (const char* warning : {"эпилепс", "15&nbsp;Гц", "Не пользуйтесь программой", "за рулём", "18 лет", "врачом"})
+      EXPECT_TRUE(asked.text.contains(QString::fromUtf8(warning))) << warning;
+    EXPECT_FALSE(asked.confirm.isEmpty());
+    EXPECT_FALSE(asked.cancel.isEmpty());
+    EXPECT_FALSE(sessionShown());
+    EXPECT_EQ(program.dir.ReadConfig(), stored);
+
+    // Confirmed: the session starts as the press would have, and the answer is kept.
+    platform.confirmAnswers = {true};
+    Guard(platform, [&] { gen.button5Click(); });
+    EXPECT_EQ(platform.confirms.size(), 2u);
+    EXPECT_TRUE(c.pendulum ? f.PendulumForm->isVisible() : f.TextForm->isVisible());
+    const std::string kept = program.dir.ReadConfig();
+    EXPECT_EQ(kept.rfind(stored, 0), 0u) << kept;
+    EXPECT_NE(kept.find("[SAFETY]\nAccepted=1\n"), std::string::npos) << kept;
+    c.pendulum ? f.PendulumForm->DXDraw1MouseDown(Qt::LeftButton, 910, 20)
+               : f.TextForm->DXDraw1MouseDown(Qt::LeftButton, 919, 25);  // stop
+    EXPECT_FALSE(sessionShown());
+    Guard(platform, [&] { gen.button5Click(); });
+    EXPECT_EQ(platform.confirms.size(), 2u) << "asked again";
+    EXPECT_TRUE(sessionShown());
+    program.Destroy();
+
+    // The next run does not ask.
+    TestProgram next;
+    next.dir.WriteConfig(program.dir.ReadConfig());
+    next.Create();
+    c.pendulum ? next.forms->GenBlockForm->radio6Click() : next.forms->GenBlockForm->radio9Click();
+    Guard(next.platform, [&] { next.forms->GenBlockForm->button5Click(); });
+    EXPECT_TRUE(next.platform.confirms.empty());
+    EXPECT_TRUE(next.forms->TextForm->isVisible() || next.forms->PendulumForm->isVisible());
+  }
+}
+
+TEST(SafetyQuestion, AReadOnlySettingsFileAsksOncePerRun) {
+  TestProgram program;
+  const std::string stored = "[OPTIONS]\nLabel2=01\n";
+  program.dir.WriteConfig(stored);
+  std::filesystem::permissions(program.dir.config(), std::filesystem::perms::owner_read);
+  program.Create();
+  TGenBlockForm& gen = *program.forms->GenBlockForm;
+  gen.radio9Click();
+  program.platform.confirmAnswers = {true};
+  for (int press = 0; press < 2; ++press) {
+    Guard(program.platform, [&] { gen.button5Click(); });
+    EXPECT_TRUE(program.forms->TextForm->isVisible());
+    program.forms->TextForm->DXDraw1MouseDown(Qt::LeftButton, 919, 25);  // stop
+  }
+  EXPECT_EQ(program.platform.confirms.size(), 1u);
+  EXPECT_TRUE(program.platform.messages.empty()) << program.platform.messages[0].toStdString();
+  EXPECT_EQ(program.dir.ReadConfig(), stored);
 }
 
 TEST_F(SessionTest, LampTicksDriftAndPaceTheLamp) {

@@ -6,11 +6,52 @@
 #include "panels/timer_form.h"
 #include "sessions/pendulum_form.h"
 #include "sessions/text_form.h"
+#include "shell/app_error.h"
+#include "shell/ini_file.h"
 #include "shell/platform.h"
 
 namespace {
 constexpr const char* kClick = "sounds\\click0.wav";
+
+// What the manual's safety section says, in short, before the first flash.
+constexpr const char* kSafetyTitle = "Orvanta — безопасность";
+constexpr const char* kSafetyText =
+    "<h3>Прежде чем начать первый сеанс</h3>"
+    "<p><b>Программа мигает светом и показывает резкие контрастные узоры с частотой до 15&nbsp;Гц</b>"
+    " — там, где вспышки опаснее всего для людей со светочувствительной эпилепсией. Они могут вызвать"
+    " припадок, судороги или потерю сознания даже у того, у кого припадков никогда не было."
+    " Закрытые глаза не защищают полностью.</p>"
+    "<p><b>Не пользуйтесь программой</b>, если у вас или у близких родственников была эпилепсия,"
+    " судороги или обмороки, если вы замечали у себя необычную реакцию на мигающий свет, телевизор"
+    " или компьютерные игры, и если вам нет 18 лет.</p>"
+    "<p><b>Немедленно прекратите сеанс</b> (кнопка «стоп» в правом верхнем углу) при головокружении,"
+    " головной боли, тошноте, нарушениях зрения, подёргиваниях мышц или любом другом недомогании.</p>"
+    "<p><b>Гипноз.</b> Не занимайтесь за рулём, при управлении механизмами и там, где от вашего"
+    " внимания зависит чья-то безопасность; после сеанса дайте себе 15–20 минут прийти в себя."
+    " При психическом расстройстве, тяжёлой депрессии, болезни сердца или сосудов, беременности"
+    " или если вы принимаете лекарства, действующие на нервную систему, сначала посоветуйтесь"
+    " с врачом. Программа — не медицинское средство и не для детей и подростков.</p>"
+    "<p>Подробнее — в разделе «Сначала о безопасности» руководства (кнопка «справка»).</p>";
+constexpr const char* kSafetyConfirm = "Я прочитал(а) и согласен(на) — начать сеанс";
+constexpr const char* kSafetyCancel = "Отмена";
 }  // namespace
+
+bool TGenBlockForm::SafetyAccepted() {
+  if (safetyAccepted_) return true;
+  IniFile& ini = forms_.Ini();
+  if (ini.ReadBool("SAFETY", "Accepted", false)) return safetyAccepted_ = true;
+  if (!forms_.ctx.platform.AskConfirm(QString::fromUtf8(kSafetyTitle), QString::fromUtf8(kSafetyText),
+                                      QString::fromUtf8(kSafetyConfirm), QString::fromUtf8(kSafetyCancel)))
+    return false;
+  safetyAccepted_ = true;
+  try {
+    ini.WriteInteger("SAFETY", "Accepted", 1);
+  } catch (const AppError&) {
+    // A settings file that cannot be written keeps the answer for this run
+    // only; the question at the next run is the right outcome, not an error.
+  }
+  return true;
+}
 
 void TGenBlockForm::WireCommands() {
   button[2]->OnClick = [this] { button2Click(); };
@@ -62,6 +103,7 @@ void TGenBlockForm::button4Click() {
 
 void TGenBlockForm::button5Click() {
   PlayClick(forms_.ctx, kClick);
+  if (!SafetyAccepted()) return;
   if (radio[9]->Tag == 1) {
     // No pendulum: the text session at once.
     forms_.TextForm->PrepareSurface();

@@ -143,6 +143,9 @@ class TGenBlockForm : public PanelWindow, public FormLife {
   void WireAppearance();
   void WireCommands();
   void SetDirectionEnabled(bool enabled, const char* onPicture);
+  // Asks the safety question unless it was confirmed once; true when a session may start.
+  bool SafetyAccepted();
+  bool safetyAccepted_ = false;
   Forms& forms_;
   TickGuard repeatGuard_;
 };

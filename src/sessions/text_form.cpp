@@ -595,5 +595,11 @@ void TTextForm::DXDraw1Finalize() {
 bool TTextForm::ShutDown(int mode) {
   // 8 is the one mode the program asks for: switch the computer off.
   if (mode != 8) return false;
-  return forms_.ctx.platform.PowerOff();
+  // Announced, with time to keep the computer on: the user may be awake, or
+  // have work open.
+  Platform& platform = forms_.ctx.platform;
+  if (!platform.CountDown(QStringLiteral("Orvanta"), QString::fromUtf8("Компьютер будет выключен через %1 с"),
+                          QString::fromUtf8("Не выключать"), 30))
+    return false;
+  return platform.PowerOff();
 }

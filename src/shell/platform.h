@@ -35,6 +35,15 @@ class Platform {
   virtual void AlertSound() = 0;
   // An information box with OK and Cancel; true only for OK.
   virtual bool AskOkCancel(const QString& title, const QString& text) = 0;
+  // A question with buttons of its own: rich text, the confirming button and
+  // the cancelling one. True only for the confirming one; Esc or closing the
+  // window cancels.
+  virtual bool AskConfirm(const QString& title, const QString& richText, const QString& confirm,
+                          const QString& cancel) = 0;
+  // A window counting `seconds` down: `text` with %1 for the seconds left, and
+  // a cancelling button. True when the time ran out unanswered; the button, Esc
+  // or closing the window cancel.
+  virtual bool CountDown(const QString& title, const QString& text, const QString& cancel, int seconds) = 0;
 
   // Modal choosers. Each returns the confirmed choice, or nothing on cancel.
   virtual std::optional<QString> OpenFile(const OpenFileRequest& request) = 0;

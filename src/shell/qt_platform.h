@@ -39,6 +39,9 @@ class QtPlatform : public Platform {
   void MessageBox(const QString& text) override;
   void AlertSound() override;
   bool AskOkCancel(const QString& title, const QString& text) override;
+  bool AskConfirm(const QString& title, const QString& richText, const QString& confirm,
+                  const QString& cancel) override;
+  bool CountDown(const QString& title, const QString& text, const QString& cancel, int seconds) override;
   std::optional<QString> OpenFile(const OpenFileRequest& request) override;
   std::optional<int> ChooseColor(int initial) override;
   std::optional<SampleFont> ChooseFont(const SampleFont& initial,

@@ -15,7 +15,8 @@ class ProgramFixture : public ::testing::Test {
 
   TestProgram program;
   FakePlatform& platform = program.platform;
-  // Created here, so the references below find every window.
-  Forms& f = (program.Create(), *program.forms);
+  // Created here, so the references below find every window; as for a user
+  // who once answered the safety question.
+  Forms& f = (program.dir.AcceptSafety(), program.Create(), *program.forms);
   TGenBlockForm& gen = *f.GenBlockForm;
 };

@@ -20,6 +20,10 @@ void TestAppDir::WriteConfig(const std::string& text) const {
   std::ofstream(config(), std::ios::binary) << text;
 }
 
+void TestAppDir::AcceptSafety() const {
+  std::ofstream(config(), std::ios::binary | std::ios::app) << "[SAFETY]\nAccepted=1\n";
+}
+
 std::string TestAppDir::ReadConfig() const {
   std::ifstream in(config(), std::ios::binary);
   std::stringstream s;

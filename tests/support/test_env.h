@@ -40,6 +40,19 @@ class FakePlatform : public Platform {
   };
   std::vector<Question> questions;
   std::deque<bool> okAnswers;
+  // The questions with buttons of their own, and the countdowns; with no answer
+  // queued a question counts as cancelled and a countdown as run out.
+  struct Confirm {
+    QString title, text, confirm, cancel;
+  };
+  std::vector<Confirm> confirms;
+  std::deque<bool> confirmAnswers;
+  struct Count {
+    QString title, text, cancel;
+    int seconds;
+  };
+  std::vector<Count> countdowns;
+  std::deque<bool> countdownAnswers;
   std::vector<OpenFileRequest> fileRequests;
   std::deque<std::optional<QString>> fileAnswers;
   std::vector<int> colourRequests;
@@ -69,6 +82,15 @@ class FakePlatform : public Platform {
   bool AskOkCancel(const QString& title, const QString& text) override {
     questions.push_back({title, text});
     return Take(okAnswers).value_or(false);
+  }
+  bool AskConfirm(const QString& title, const QString& text, const QString& confirm,
+                  const QString& cancel) override {
+    confirms.push_back({title, text, confirm, cancel});
+    return Take(confirmAnswers).value_or(false);
+  }
+  bool CountDown(const QString& title, const QString& text, const QString& cancel, int seconds) override {
+    countdowns.push_back({title, text, cancel, seconds});
+    return Take(countdownAnswers).value_or(true);
   }
   std::optional<QString> OpenFile(const OpenFileRequest& r) override {
     fileRequests.push_back(r);
@@ -120,6 +142,8 @@ class TestAppDir {
   std::filesystem::path path() const { return dir_.path().toStdString(); }
   std::filesystem::path config() const { return path() / "Config.ini"; }
   void WriteConfig(const std::string& text) const;
+  // Adds the answer of a user who once confirmed the safety question.
+  void AcceptSafety() const;
   std::string ReadConfig() const;
   // Replaces a linked resource folder by a real copy, so a test may change it.
   void Unlink(const std::string& folder) const;
