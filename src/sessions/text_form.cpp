@@ -598,7 +598,7 @@ bool TTextForm::ShutDown(int mode) {
   // Announced, with time to keep the computer on: the user may be awake, or
   // have work open.
   Platform& platform = forms_.ctx.platform;
-  if (!platform.CountDown(QStringLiteral("Orvanta"), QString::fromUtf8("Компьютер будет выключен через %1 с"),
+  if (!platform.CountDown(QString::fromUtf8("Выключение компьютера"), QString::fromUtf8("Компьютер будет выключен через %1 с"),
                           QString::fromUtf8("Не выключать"), 30))
     return false;
   return platform.PowerOff();

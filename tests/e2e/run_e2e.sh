@@ -102,12 +102,13 @@ run_options_case() {
 }
 
 # A one-minute text session with the shut-down box on: full screen with text
-# and lamps, pulse sound in the output, gone after a minute with the power-off
-# asked of the dry-run file; then Esc in debug mode ends the program.
+# and lamps, pulse sound in the output, gone after a minute; the countdown
+# left unanswered asks the power-off of the dry-run file after its 30 s; then
+# Esc in debug mode ends the program.
 run_session_case() {
   local work; work="$(mktemp -d)"
   cp -r "$APPDIR" "$work/app"
-  printf '[OPTIONS]\nLabel2=01\nPulseType=3\nAmplitude=11\n[MUSAMBIENT]\nMusamb=0\n' >"$work/app/Config.ini"
+  printf '[OPTIONS]\nLabel2=01\nPulseType=3\nAmplitude=11\n[MUSAMBIENT]\nMusamb=0\n[SAFETY]\nAccepted=1\n' >"$work/app/Config.ini"
   e2e_start_x 1280x1024
   local raw="$work/out.raw" dry="$work/poweroff.log"
   ORVANTA_POWEROFF_DRYRUN="$dry" SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE="$raw" \
@@ -135,8 +136,17 @@ run_session_case() {
   local took=$((SECONDS - started))
   e2e_has_window "1280x1024+0+0" && fail "[session] still shown after ${took} s"
   [ "$took" -ge 58 ] || fail "[session] ended after ${took} s, before its minute"
-  sleep 1
+  e2e_wait_window "Выключение компьютера" 5 >/dev/null || fail "[session] no power-off countdown"
+  local counted=$SECONDS
+  e2e_shot "$SHOTS/session-countdown.png"
+  for _ in $(seq 1 40); do
+    [ -e "$dry" ] && break
+    sleep 1
+  done
+  local waited=$((SECONDS - counted))
   [ "$(cat "$dry" 2>/dev/null)" = "poweroff" ] || fail "[session] dry-run file: '$(cat "$dry" 2>/dev/null)'"
+  [ "$waited" -ge 28 ] || fail "[session] powered off ${waited} s into the countdown"
+  xdotool search --onlyvisible --name '^Выключение компьютера$' >/dev/null 2>&1 && fail "[session] countdown still shown"
   e2e_shot "$SHOTS/session-ended.png"
   # Pulse beeps all through the minute.
   local seconds rms
@@ -162,7 +172,7 @@ run_session_case() {
 run_pendulum_case() {
   local work; work="$(mktemp -d)"
   cp -r "$APPDIR" "$work/app"
-  printf '[OPTIONS]\nOsciTimeType=1\nRadio6=1\n[MUSAMBIENT]\nMusamb=0\n' >"$work/app/Config.ini"
+  printf '[OPTIONS]\nOsciTimeType=1\nRadio6=1\n[MUSAMBIENT]\nMusamb=0\n[SAFETY]\nAccepted=1\n' >"$work/app/Config.ini"
   e2e_start_x 1280x1024
   SDL_AUDIODRIVER=dummy "$work/app/orvanta" -debugmode >"$work/log" 2>&1 &
   pid=$!
@@ -202,6 +212,57 @@ run_pendulum_case() {
   echo "ok [pendulum]"
 }
 
+# A fresh copy asks before its first session: Esc starts nothing, confirming
+# starts the session and is kept, and the next run does not ask. Its sessions
+# last no minute, so each ends at once, and the power-off countdown after it is
+# cancelled with its button.
+run_safety_case() {
+  local work; work="$(mktemp -d)"
+  cp -r "$APPDIR" "$work/app"
+  local ini="$work/app/Config.ini" dry="$work/poweroff.log"
+  printf '[OPTIONS]\nLabel2=00\nRadio6=0\nRadio9=1\nCheck5=1\n[MUSAMBIENT]\nMusamb=0\n' >"$ini"
+  e2e_start_x 1280x1024
+  local run
+  for run in first next; do
+    ORVANTA_POWEROFF_DRYRUN="$dry" SDL_AUDIODRIVER=dummy "$work/app/orvanta" >"$work/log.$run" 2>&1 &
+    pid=$!
+    e2e_wait_window "Orvanta v2.0 - SP1" 20 >/dev/null || fail "[safety] main panel never appeared"
+    sleep 5.5
+    xdotool mousemove $((568 + 266)) 805 click 1                 # start
+    if [ "$run" = first ]; then
+      e2e_wait_window "Orvanta — безопасность" 5 >/dev/null || fail "[safety] not asked on the first start"
+      e2e_shot "$SHOTS/safety-question.png"
+      xdotool key Escape; sleep 1.5
+      xdotool search --onlyvisible --name '^Orvanta — безопасность$' >/dev/null 2>&1 && fail "[safety] Esc left the question"
+      xdotool search --onlyvisible --name '^(Сеанс|Выключение компьютера)$' >/dev/null 2>&1 && fail "[safety] Esc started a session"
+      grep -q SAFETY "$ini" && fail "[safety] Esc stored an answer"
+      xdotool mousemove $((568 + 266)) 805 click 1               # start again
+      e2e_wait_window "Orvanta — безопасность" 5 >/dev/null || fail "[safety] not asked again after Esc"
+      xdotool key shift+Tab space                                # the confirming button
+    else
+      sleep 1
+      xdotool search --onlyvisible --name '^Orvanta — безопасность$' >/dev/null 2>&1 && fail "[safety] asked again on the next run"
+    fi
+    # The session of no minutes ends at its first second, into the countdown.
+    e2e_wait_window "Выключение компьютера" 10 >/dev/null || { e2e_shot "$SHOTS/safety-failed.png"; fail "[safety] [$run] no session and countdown"; }
+    [ "$run" = first ] && e2e_shot "$SHOTS/poweroff-countdown.png"
+    if [ "$run" = first ]; then
+      grep -qx "Accepted=1" "$ini" && grep -qx "\[SAFETY\]" "$ini" || { cat "$ini"; fail "[safety] the answer is not kept"; }
+    fi
+    xdotool key space; sleep 1                                   # its button: keep the computer on
+    xdotool search --onlyvisible --name '^Выключение компьютера$' >/dev/null 2>&1 && fail "[safety] countdown not cancelled"
+    kill -TERM "$pid"
+    local status=0
+    e2e_wait_exit "$pid" 15 || status=$?
+    [ "$status" -eq 0 ] || { cat "$work/log.$run"; fail "[safety] [$run] exit status $status"; }
+  done
+  e2e_stop_x
+  [ ! -e "$dry" ] || fail "[safety] powered off after a cancelled countdown"
+  rm -rf "$work"
+  echo "ok [safety]"
+}
+
+run_safety_case
 run_sigterm_case
 run_options_case
 run_session_case
