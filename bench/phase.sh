@@ -37,7 +37,7 @@ session() {
   cp -r "$APPDIR" "$work/app"
   printf '[OPTIONS]\nFrequency=%s\nPulseType=1\nCheck1=1\nCheck2=1\nCheck3=0\nCheck4=0\nCheck5=0\n' "$frequency" \
     >"$work/app/Config.ini"
-  printf 'Radio6=0\nRadio7=0\nRadio8=0\nRadio9=1\nLabel2=%02d\n[MUSAMBIENT]\nMusamb=0\n' "$length" >>"$work/app/Config.ini"
+  printf 'Radio6=0\nRadio7=0\nRadio8=0\nRadio9=1\nLabel2=%02d\n[MUSAMBIENT]\nMusamb=0\n[SAFETY]\nAccepted=1\n' "$length" >>"$work/app/Config.ini"
   ORVANTA_POWEROFF_DRYRUN="$work/poweroff" env -u SDL_AUDIODRIVER "$work/app/orvanta" >"$work/log" 2>&1 &
   pid=$!
   e2e_wait_window "Orvanta v2.0 - SP1" 60 >/dev/null || { cat "$work/log"; echo "main panel never appeared"; exit 1; }

@@ -120,6 +120,8 @@ struct Program {
   Program() {
     for (const auto& e : fs::directory_iterator(ORV_APPDIR))
       if (e.is_directory()) fs::create_directory_symlink(e.path(), ctx.appDir / e.path().filename());
+    // As for a user who once answered the safety question.
+    std::ofstream(ctx.appDir / "Config.ini") << "[SAFETY]\nAccepted=1\n";
     forms.CreateAll();
     // No splash here: its fade and hold would stall the session being measured.
     forms.LogoForm->Timer1.stop();

@@ -15,7 +15,7 @@ trap 'kill "${pid:-0}" 2>/dev/null || true; e2e_stop_x; rm -rf "$work"' EXIT
 mkdir -p "$work/app"
 cp "$APPDIR/orvanta" "$work/app/"
 for entry in "$APPDIR"/*; do [ -d "$entry" ] && ln -s "$entry" "$work/app/$(basename "$entry")"; done
-printf '[OPTIONS]\nLabel2=%02d\nLabel3=250\nRadio6=0\nRadio9=1\nCheck1=1\nCheck2=1\nCheck3=1\nCheck4=1\nCheck5=1\nPulseType=3\nAmplitude=11\nOsciType=1\n[MUSAMBIENT]\nMusamb=0\n' \
+printf '[OPTIONS]\nLabel2=%02d\nLabel3=250\nRadio6=0\nRadio9=1\nCheck1=1\nCheck2=1\nCheck3=1\nCheck4=1\nCheck5=1\nPulseType=3\nAmplitude=11\nOsciType=1\n[MUSAMBIENT]\nMusamb=0\n[SAFETY]\nAccepted=1\n' \
   "$MINUTES" >"$work/app/Config.ini"
 
 e2e_start_x 1280x1024
@@ -47,6 +47,8 @@ while xdotool search --onlyvisible --name '^Сеанс$' >/dev/null 2>&1; do
   [ $((now - start)) -gt $((MINUTES * 60 + 180)) ] && { echo "session did not end" >&2; exit 1; }
 done
 end=$SECONDS end_ticks=$(ticks) end_rss=$(rss)
+# The power-off is counted down for 30 s after the session.
+for _ in $(seq 1 40); do [ -s "$work/poweroff" ] && break; sleep 1; done
 # Growth from the first full minute (caches and sound buffers warmed) to the end.
 first=${sample_rss[0]:-$start_rss}
 echo "session: $(((end - start) / 60)) min $(((end - start) % 60)) s; power-off asked: $(cat "$work/poweroff" 2>/dev/null || echo no)"

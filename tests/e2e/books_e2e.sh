@@ -59,7 +59,7 @@ make_fb2() {
 # source: radio at panel (184, y); book: its path; tag: for the shots.
 run_book_case() {
   local radio_y="$1" book="$2" tag="$3" work="$4"
-  printf '[OPTIONS]\nLabel3=4000\nRadio9=1\nRadio6=0\n[MUSAMBIENT]\nMusamb=0\n[TEXTSTYLE]\nTextSize=36\n' >"$work/app/Config.ini"
+  printf '[OPTIONS]\nLabel3=4000\nRadio9=1\nRadio6=0\n[MUSAMBIENT]\nMusamb=0\n[TEXTSTYLE]\nTextSize=36\n[SAFETY]\nAccepted=1\n' >"$work/app/Config.ini"
   e2e_start_x 1280x1024
   ORVANTA_POWEROFF_DRYRUN="$work/poweroff.log" SDL_AUDIODRIVER=dummy "$work/app/orvanta" -debugmode >"$work/log" 2>&1 &
   pid=$!

@@ -57,7 +57,7 @@ open_boxes() { { xdotool search --onlyvisible --name '^Orvanta$' 2>/dev/null || 
 
 cp -r "$APPDIR" "$work/app"
 app="$work/app"
-printf '[OPTIONS]\nLabel2=05\nRadio6=0\nRadio9=1\nOsciTimeType=1\n[MUSAMBIENT]\nMusamb=0\n' >"$app/Config.ini"
+printf '[OPTIONS]\nLabel2=05\nRadio6=0\nRadio9=1\nOsciTimeType=1\n[MUSAMBIENT]\nMusamb=0\n[SAFETY]\nAccepted=1\n' >"$app/Config.ini"
 e2e_start_x 1280x1024
 openbox >/dev/null 2>&1 &
 wmpid=$!

@@ -124,7 +124,7 @@ w1="${size1%x*}" h1="${size1#*x}"
 
 # ---------------------------------------------------------------- first monitor
 gx=$((x1 + 300)) gy=$((y1 + 40))
-printf '[FORMPOS]\nGen_X=%d\nGen_Y=%d\n[OPTIONS]\nLabel2=01\nRadio6=0\nRadio9=1\nCheck5=0\n[MUSAMBIENT]\nMusamb=0\n' \
+printf '[FORMPOS]\nGen_X=%d\nGen_Y=%d\n[OPTIONS]\nLabel2=01\nRadio6=0\nRadio9=1\nCheck5=0\n[MUSAMBIENT]\nMusamb=0\n[SAFETY]\nAccepted=1\n' \
   "$gx" "$gy" >"$app/Config.ini"
 start
 splash="$(e2e_wait_window "Orvanta" 20)" || fail "no splash"
@@ -204,7 +204,7 @@ stop_program
 # The main panel on the right-hand monitor: the pendulum opens there and hands
 # over to the text session there.
 gx=$((x2 + 300)) gy=$((y2 + 50))
-printf '[FORMPOS]\nGen_X=%d\nGen_Y=%d\n[OPTIONS]\nLabel2=01\nRadio6=1\nRadio9=0\nOsciTimeType=1\n[MUSAMBIENT]\nMusamb=0\n' \
+printf '[FORMPOS]\nGen_X=%d\nGen_Y=%d\n[OPTIONS]\nLabel2=01\nRadio6=1\nRadio9=0\nOsciTimeType=1\n[MUSAMBIENT]\nMusamb=0\n[SAFETY]\nAccepted=1\n' \
   "$gx" "$gy" >"$app/Config.ini"
 start -debugmode
 gen="$(e2e_wait_window "Orvanta v2.0 - SP1" 25)" || fail "no main panel on the second monitor"

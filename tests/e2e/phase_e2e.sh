@@ -63,6 +63,8 @@ Radio9=1
 Label2=03
 [MUSAMBIENT]
 Musamb=0
+[SAFETY]
+Accepted=1
 EOF
 
 ORVANTA_POWEROFF_DRYRUN="$work/poweroff" env -u SDL_AUDIODRIVER "$work/app/orvanta" >"$work/log" 2>&1 &
