@@ -251,6 +251,47 @@ TEST(SoundMixer, SuccessorStartsAtTheFrameAfterTheEndInTheSameBuffer) {
   EXPECT_FALSE(m.IsPlaying(v));
 }
 
+TEST(SoundMixer, AVoiceFadesOverTheFramesItMixesAcrossAHandOverAndARewind) {
+  Mixer m;
+  const int v = m.AddVoice();
+  m.SetSound(Mixer::kClickVoice, Constant(4000, 8192));  // another voice, never faded
+  m.SetSound(v, Constant(700, 16384));
+  m.SetNext(v, Constant(4000, 16384));
+  m.Start(Mixer::kClickVoice, false);
+  m.Start(v, true);
+  m.FadeTo(v, 0.0f, 0);
+  m.FadeTo(v, 1.0f, 1000);
+  std::vector<float> out(2 * 512 * 3);
+  std::uint32_t handed = 0;
+  for (int b = 0; b < 3; ++b) {
+    std::uint32_t h = 0;
+    m.Mix(out.data() + 2 * 512 * b, 512, &h);
+    handed |= h;
+  }
+  EXPECT_EQ(handed, 1u << v);
+  for (int f = 0; f < 512 * 3; ++f) {
+    const float level = std::min(1.0f, f / 1000.0f);
+    ASSERT_NEAR(out[2 * f], 0.25f + 0.5f * level, 1e-6) << "frame " << f;
+    ASSERT_NEAR(out[2 * f + 1], out[2 * f], 1e-7);
+  }
+  // Taken back unheard: the position and the fade go back together.
+  m.FadeTo(v, 0.0f, 800);
+  MixBuffer(m, 400);
+  EXPECT_NEAR(m.Level(v), 0.5f, 1e-6);
+  const std::int64_t at = m.Position(v);
+  m.Rewind(v, 200);
+  EXPECT_EQ(m.Position(v), at - 200);
+  EXPECT_NEAR(m.Level(v), 0.75f, 1e-6);
+  // Stopped, nothing is mixed and the fade holds.
+  m.Stop(v);
+  MixBuffer(m, 512);
+  EXPECT_NEAR(m.Level(v), 0.75f, 1e-6);
+  m.Start(v, false);
+  const std::vector<float> rest = MixBuffer(m, 700);
+  EXPECT_NEAR(rest[2 * 400], 0.25f + 0.5f * 0.25f, 1e-5);
+  EXPECT_NEAR(rest[2 * 650], 0.25f, 1e-6) << "faded out";
+}
+
 TEST(SoundMixer, HeardFrameReachesBackAcrossTheSeamWhileTheOldSoundStillSounds) {
   Mixer m;
   const int v = m.AddVoice();

@@ -138,6 +138,11 @@ void TTextForm::PrepareSurface() {
 
 void TTextForm::ReadText(const QString& path) { TextLines = ReadTextFile(path); }
 
+namespace {
+constexpr int kPulseFadeInMs = 3000;
+constexpr int kPulseFadeOutMs = 10000;
+}  // namespace
+
 void TTextForm::StartTextSession() {
   TGenBlockForm& gen = *forms_.GenBlockForm;
   Platform& platform = forms_.ctx.platform;
@@ -175,6 +180,9 @@ void TTextForm::StartTextSession() {
   Time.start();
 
   TPulsForm& puls = *forms_.PulsForm;
+  // The pulses rise from silence rather than start at full loudness.
+  puls.Mp1.FadeTo(0, 0);
+  puls.Mp1.FadeTo(1, kPulseFadeInMs);
   if (puls.PulseType > 0 && !gen.ModeOff() && gen.check[1]->Tag == 1) {
     puls.Mp1.SetFileName(puls.PulseSoundPath(forms_.FreqEqForm->Frequency));
     puls.Mp1.Open();
@@ -493,6 +501,11 @@ void TTextForm::PsychoTimerTimer() {
 
 void TTextForm::TimeTimer() {
   SessionTime += 1000;
+  // At the first second of the last ten the pulses start to fall silent, so
+  // the session does not end with a hard stop at full loudness.
+  const long long left = SessionLength() - SessionTime;
+  if (left > 0 && left <= kPulseFadeOutMs && left + 1000 > kPulseFadeOutMs)
+    forms_.PulsForm->Mp1.FadeTo(0, static_cast<int>(left));
   if (SessionTime < SessionLength()) return;
   Minimised = false;
   DXDraw1->Finalize();
@@ -514,6 +527,7 @@ void TTextForm::StopEffects() {
   LampTimer.stop();
   MediaPlayer& pulse = forms_.PulsForm->Mp1;
   if (!pulse.FileName().isEmpty() && pulse.IsOpen()) pulse.Stop();
+  pulse.FadeTo(1, 0);
 }
 
 void TTextForm::FormKeyDown(int key) {
@@ -589,6 +603,7 @@ void TTextForm::DXDraw1Finalize() {
   const TGenBlockForm& gen = *forms_.GenBlockForm;
   MediaPlayer& pulse = forms_.PulsForm->Mp1;
   if (!gen.ModeOff() && gen.check[1]->Tag == 1 && forms_.PulsForm->PulseType > 0 && pulse.IsOpen()) pulse.Stop();
+  pulse.FadeTo(1, 0);  // the pulse panel's own test plays at full loudness
   lower();
 }
 

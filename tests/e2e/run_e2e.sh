@@ -4,6 +4,7 @@
 # reads what it wrote (settings and sound). Screenshots go to $E2E_SHOTS.
 set -euo pipefail
 APPDIR="$1"
+FADE_CHECK="$2"
 HERE="$(cd "$(dirname "$0")" && pwd)"
 SHOTS="${E2E_SHOTS:-$(dirname "$APPDIR")/e2e-shots}"
 mkdir -p "$SHOTS"
@@ -117,6 +118,7 @@ run_session_case() {
   e2e_wait_window "Orvanta v2.0 - SP1" 20 >/dev/null || fail "[session] main panel never appeared"
   sleep 5.5
   local gx=568
+  xdotool mousemove $((gx + 221)) 167 click 1; sleep 0.5      # manual mode: the pulses at one rate
   xdotool mousemove $((gx + 326)) 381 click 1; sleep 0.3      # no pendulum
   xdotool mousemove $((gx + 398)) 522 click 1; sleep 0.3      # switch off at the end
   xdotool mousemove $((gx + 266)) 805 click 1                 # start
@@ -154,6 +156,22 @@ run_session_case() {
   [ "$seconds" -ge 55 ] || fail "[session] only ${seconds} s of sound written"
   rms="$(sox -t f32 -r 44100 -c 2 "$raw" -n stat 2>&1 | awk '/RMS +amplitude/{print $3}')"
   awk -v r="$rms" 'BEGIN{exit !(r > 0.01)}' || fail "[session] pulse sound too quiet (RMS $rms)"
+  # They rise over the first 3 s and fall over the last 10, the beats an even
+  # number of frames apart all through.
+  "$FADE_CHECK" "$raw" >"$work/fade.txt" || { cat "$work/fade.txt"; fail "[session] no beat train in the recording"; }
+  sed 's/^/[session] /' "$work/fade.txt"
+  get() { sed -n "s/^$1=//p" "$work/fade.txt"; }
+  local failures=()
+  check() { awk -v v="$3" "BEGIN{exit !($2)}" || failures+=("$1 ($3)"); }
+  check "the pulses do not rise over 3 s" "v >= 2.6 && v <= 3.4" "$(get rise_s)"
+  check "the pulses do not fall over 10 s" "v >= 9.3 && v <= 10.7" "$(get fall_s)"
+  check "the first beat heard is not quiet" "v < 0.4" "$(get first_beat_level)"
+  check "the last beat is not quiet" "v < 0.25" "$(get last_beat_level)"
+  check "the fades do not span the session" "v >= 58 && v <= 61.5" "$(get faded_span_s)"
+  for part in rise middle fall; do
+    check "beats off their frames in the $part" "v <= 8" "$(get gap_error_${part}_frames)"
+  done
+  [ ${#failures[@]} -eq 0 ] || fail "[session] $(printf '%s; ' "${failures[@]}")"
   # A second session, left with Esc: debug mode ends the program.
   xdotool mousemove $((gx + 266)) 805 click 1
   sleep 2

@@ -209,6 +209,8 @@ void AudioOutput::CutAtSeam(int voice) {
     std::lock_guard<std::mutex> lock(mutex_);
     pastSeam = mixer_.Position(voice);
     seamCut_ |= 1u << voice;
+    // Taken back from the queue, so its fade with it.
+    if (pulse_) mixer_.Rewind(voice, pastSeam);
   }
   if (pulse_) pulse_->SeekBack(voice, pastSeam);
 }
@@ -227,10 +229,29 @@ void AudioOutput::SetGain(double gain) {
       if (!mixer_.IsPlaying(v)) return std::int64_t{0};
       // Not back past the start of the sound it plays: what came before is gone.
       const std::int64_t back = std::min(unheard, mixer_.Position(v));
-      mixer_.Seek(v, mixer_.Position(v) - back);
+      mixer_.Rewind(v, back);
       return back;
     });
   }
+}
+
+void AudioOutput::FadeTo(int voice, double level, int ms) {
+  const std::int64_t frames = static_cast<std::int64_t>(ms) * kRate / 1000;
+  const float to = static_cast<float>(level);
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    mixer_.FadeTo(voice, to, frames);
+  }
+  if (!pulse_ || !pulse_->IsOpen(voice)) return;
+  // The fade starts at what is heard now, not at the end of the server's queue.
+  pulse_->Rewrite(voice, [&](std::int64_t unheard) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    if (!mixer_.IsPlaying(voice)) return std::int64_t{0};
+    const std::int64_t back = std::min(unheard, mixer_.Position(voice));
+    mixer_.Rewind(voice, back);
+    mixer_.FadeTo(voice, to, frames);
+    return back;
+  });
 }
 
 void AudioOutput::Changed(const VoiceStates& before) {
@@ -266,7 +287,7 @@ void AudioOutput::Changed(const VoiceStates& before) {
       std::lock_guard<std::mutex> lock(mutex_);
       mixer_.ForgetPrevious(v);
       if (!replaced && dropped > 0 && !mixer_.IsPlaying(v) && mixer_.SoundOf(v) == before.sounds[v])
-        mixer_.Seek(v, mixer_.Position(v) - dropped);
+        mixer_.Rewind(v, dropped);
     }
     if (now.playing & bit) {
       silentChecks_[v] = 0;

@@ -88,6 +88,9 @@ class AudioOutput {
   // The master gain. Where a server stream queues a long way ahead, what it
   // holds unheard is mixed again at the new gain, so a change is heard at once.
   void SetGain(double gain);
+  // A voice's own level, faded over `ms` from where it stands (Mixer::FadeTo);
+  // like the gain, from what is heard now.
+  void FadeTo(int voice, double level, int ms);
 
   // A hand-over undone: what the voice mixed past its last seam (the position
   // of the sound it went on into) is taken back from the output's queue, and

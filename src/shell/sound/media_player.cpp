@@ -283,3 +283,5 @@ qint64 MediaPlayer::Length() const {
   RequireOpen(state_->open);
   return state_->frames * 1000 / sound_.SampleRate();
 }
+
+void MediaPlayer::FadeTo(double level, int ms) { state_->out.FadeTo(state_->voice, level, ms); }

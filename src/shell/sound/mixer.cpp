@@ -63,6 +63,32 @@ void Mixer::Seek(int voice, std::int64_t frame) {
   voices_[voice].position = std::clamp<std::int64_t>(frame, 0, Length(voice));
 }
 
+void Mixer::Rewind(int voice, std::int64_t frames) {
+  Voice& v = voices_[voice];
+  const std::int64_t back = std::clamp<std::int64_t>(frames, 0, v.position);
+  v.position -= back;
+  v.fadeDone -= back;
+}
+
+float Mixer::Voice::LevelAt(std::int64_t done) const {
+  if (fadeLength <= 0 || done >= fadeLength) return fadeTo;
+  if (done <= 0) return fadeFrom;
+  return fadeFrom + (fadeTo - fadeFrom) * static_cast<float>(static_cast<double>(done) / static_cast<double>(fadeLength));
+}
+
+void Mixer::FadeTo(int voice, float level, std::int64_t frames) {
+  Voice& v = voices_[voice];
+  v.fadeFrom = v.LevelAt(v.fadeDone);
+  v.fadeTo = level;
+  v.fadeLength = std::max<std::int64_t>(frames, 0);
+  v.fadeDone = 0;
+}
+
+float Mixer::Level(int voice) const {
+  const Voice& v = voices_[voice];
+  return v.LevelAt(v.fadeDone);
+}
+
 std::int64_t Mixer::Position(int voice) const { return voices_[voice].position; }
 
 std::int64_t Mixer::Length(int voice) const {
@@ -110,8 +136,18 @@ std::uint32_t Mixer::Mix(float* out, int frames, std::uint32_t* handedOver, std:
       if (n > 0) {
         const std::int16_t* src = v.sound->samples.data() + v.position * 2;
         float* dst = out + done * 2;
-        for (std::int64_t s = 0; s < n * 2; ++s) dst[s] += static_cast<float>(src[s]) * kScale;
+        if (v.fadeLength <= 0 || v.fadeDone >= v.fadeLength) {
+          const float scale = kScale * v.fadeTo;
+          for (std::int64_t s = 0; s < n * 2; ++s) dst[s] += static_cast<float>(src[s]) * scale;
+        } else {
+          for (std::int64_t f = 0; f < n; ++f) {
+            const float scale = kScale * v.LevelAt(v.fadeDone + f);
+            dst[2 * f] += static_cast<float>(src[2 * f]) * scale;
+            dst[2 * f + 1] += static_cast<float>(src[2 * f + 1]) * scale;
+          }
+        }
         v.position += n;
+        v.fadeDone += n;
         done += n;
       }
       if (v.position < length) break;  // the buffer is full

@@ -38,6 +38,16 @@ class Mixer {
   // caller reports itself: Mix() will not report it any more.
   bool Stop(int voice);
   void Seek(int voice, std::int64_t frame);
+  // Takes back the last `frames` mixed (dropped from an output's queue
+  // unheard): the position and the voice's fade go back with them.
+  void Rewind(int voice, std::int64_t frames);
+
+  // The voice's own level, on top of the master gain: from where it stands now
+  // straight to `level` over the next `frames` frames it mixes (0: at once).
+  // A fade follows the frames mixed, never a clock, so a pause holds it, a
+  // hand-over to a successor carries it on, and the sound keeps its timing.
+  void FadeTo(int voice, float level, std::int64_t frames);
+  float Level(int voice) const;
 
   std::int64_t Position(int voice) const;  // frames
   std::int64_t Length(int voice) const;    // frames
@@ -84,6 +94,10 @@ class Mixer {
     bool used = false;
     bool playing = false;
     bool armed = false;
+    // The fade: fadeFrom to fadeTo over fadeLength frames, fadeDone of them mixed.
+    float fadeFrom = 1.0f, fadeTo = 1.0f;
+    std::int64_t fadeLength = 0, fadeDone = 0;
+    float LevelAt(std::int64_t done) const;
   };
   std::array<Voice, kMaxVoices> voices_;
   double gain_ = 1.0;

@@ -89,6 +89,9 @@ class MediaPlayer : public QObject {
   void PauseOnly();  // pauses
   qint64 Position() const;  // ms
   qint64 Length() const;    // ms
+  // The player's own level (0..1) goes to `level` over `ms` of its play, from
+  // what is heard now; the timing of the sound stays as it is.
+  void FadeTo(double level, int ms);
 
   // Gapless successor. Shortly before a play ends, `next` names the file that
   // will follow (empty: none); it is decoded and queued so that it starts at
