@@ -45,4 +45,14 @@ grep -q "url=../../../lib/orvanta/info/Orvanta_v2.0.htm" "$prefix/share/doc/orva
 meta="$prefix/share/metainfo/org.orvanta.Orvanta.metainfo.xml"
 [ "$(grep -c '<p>' "$meta")" = "$(grep -c '<p xml:lang="ru">' "$meta")" ] || fail "metainfo paragraphs not all in Russian"
 grep -q '^Keywords\[ru\]=' "$prefix/share/applications/org.orvanta.Orvanta.desktop" || fail "no Russian keywords"
+# The README's removal, in a copy whose folder the user could write: the settings and own texts stay.
+printf '[SAFETY]\nAccepted=1\n' >"$prefix/lib/orvanta/Config.ini"
+mkdir -p "$prefix/lib/orvanta/User" && echo mine >"$prefix/lib/orvanta/User/mine.txt"
+grep -q ' ' "$BUILD/install_manifest.txt" || fail "no name with a space installed: the removal is not tried on one"
+xargs -d '\n' rm -f -- <"$BUILD/install_manifest.txt"
+find "$prefix/lib/orvanta" "$prefix/share/doc/orvanta" -depth -type d -empty -delete
+while IFS= read -r f; do [ ! -e "$f" ] && [ ! -L "$f" ] || fail "left after the removal: $f"; done <"$BUILD/install_manifest.txt"
+[ "$(cd "$prefix/lib/orvanta" && find . | sort | tr '\n' ' ')" = ". ./Config.ini ./User ./User/mine.txt " ] ||
+  fail "the removal left $(cd "$prefix/lib/orvanta" && find . -type d | tr '\n' ' ')"
+[ ! -e "$prefix/share/doc/orvanta" ] || fail "the removal left share/doc/orvanta"
 echo "install: ok"

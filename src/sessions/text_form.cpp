@@ -527,7 +527,6 @@ void TTextForm::StopEffects() {
   LampTimer.stop();
   MediaPlayer& pulse = forms_.PulsForm->Mp1;
   if (!pulse.FileName().isEmpty() && pulse.IsOpen()) pulse.Stop();
-  pulse.FadeTo(1, 0);
 }
 
 void TTextForm::FormKeyDown(int key) {
@@ -603,7 +602,8 @@ void TTextForm::DXDraw1Finalize() {
   const TGenBlockForm& gen = *forms_.GenBlockForm;
   MediaPlayer& pulse = forms_.PulsForm->Mp1;
   if (!gen.ModeOff() && gen.check[1]->Tag == 1 && forms_.PulsForm->PulseType > 0 && pulse.IsOpen()) pulse.Stop();
-  pulse.FadeTo(1, 0);  // the pulse panel's own test plays at full loudness
+  // The session is over: the pulse panel's own test plays at full loudness. A pause keeps its fade.
+  pulse.FadeTo(1, 0);
   lower();
 }
 
