@@ -30,4 +30,15 @@ check ru_RU.UTF-8 "Использование: orvanta [-debugmode]" --help >/de
 # Anywhere among the arguments, as the program's own option is.
 check C.UTF-8 "Usage:" -debugmode --help >/dev/null
 check C.UTF-8 "Orvanta $released" whatever --version >/dev/null
+# No window system, or a platform plugin Qt does not have: a clear reason and status 1, not an abort.
+refused() {
+  local lang="$1" want="$2"; shift 2
+  local out status=0
+  out="$(run LANG="$lang" timeout 20 "$@" 2>&1)" || status=$?
+  [ "$status" -eq 1 ] || fail "$* (LANG=$lang) exited $status, not 1: $out"
+  grep -qF -- "$want" <<<"$out" || fail "$* (LANG=$lang) did not say \"$want\": $out"
+}
+refused C.UTF-8 "orvanta: no window system could be reached" "$PROGRAM"
+refused C.UTF-8 "a -platform option" "$PROGRAM" -platform nosuchplugin
+refused ru_RU.UTF-8 "orvanta: нет доступа к оконной системе" env DISPLAY=:0 "$PROGRAM" -platform nosuchplugin
 echo "command line: ok"

@@ -1,5 +1,9 @@
 #include "app/command_line.h"
 
+#include <QString>
+#include <QtGlobal>
+
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
@@ -53,3 +57,34 @@ std::string CommandLineText(CommandLineAnswer answer, bool russian) {
          "Read the warnings in the manual first: man orvanta,\n"
          "or the help button on the main panel.\n";
 }
+
+std::string NoDisplayText(const std::string& toolkitMessage, bool russian) {
+  const std::string said = toolkitMessage.empty() ? "" : (russian ? "Ответ Qt: " : "Qt said: ") + toolkitMessage + "\n";
+  if (russian)
+    return "orvanta: нет доступа к оконной системе, программа не может запуститься.\n"
+           "Ей нужен рабочий стол X11 или Wayland (DISPLAY или WAYLAND_DISPLAY); параметр -platform\n"
+           "должен называть модуль, который есть у Qt.\n" +
+           said;
+  return "orvanta: no window system could be reached, so the program cannot start.\n"
+         "It needs an X11 or Wayland desktop (DISPLAY or WAYLAND_DISPLAY); a -platform option\n"
+         "must name a plugin that Qt has.\n" +
+         said;
+}
+
+namespace {
+QtMessageHandler previousHandler = nullptr;
+
+void EndStartOnFatal(QtMsgType type, const QMessageLogContext& context, const QString& message) {
+  if (type != QtFatalMsg) {
+    if (previousHandler) previousHandler(type, context, message);
+    return;
+  }
+  std::fputs(NoDisplayText(message.trimmed().toStdString(), MessagesInRussian()).c_str(), stderr);
+  std::fflush(stderr);
+  std::_Exit(EXIT_FAILURE);
+}
+}  // namespace
+
+void InstallStartFailureHandler() { previousHandler = qInstallMessageHandler(EndStartOnFatal); }
+
+void RemoveStartFailureHandler() { qInstallMessageHandler(previousHandler); }

@@ -77,7 +77,10 @@ int main(int argc, char* argv[]) {
   // may not do: under a Wayland desktop run through its X server.
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && !qEnvironmentVariableIsEmpty("DISPLAY"))
     qputenv("QT_QPA_PLATFORM", "xcb");
+  // Without a window system the toolkit would abort: the program says why and exits with 1.
+  InstallStartFailureHandler();
   QApplication app(argc, argv);
+  RemoveStartFailureHandler();
   CatchSignals();
   // The large pictures start decoding on the other cores while the rest comes
   // up; not before the application object, whose plugin paths the decoders read.
