@@ -10,6 +10,8 @@
 #include "mainpanel/gen_block_form.h"
 #include "panels/amp_form.h"
 #include "panels/freq_eq_form.h"
+#include "panels/freq_form.h"
+#include "panels/gipn_form.h"
 #include "panels/man_mode_form.h"
 #include "panels/osci_form.h"
 #include "panels/osci_time_form.h"
@@ -26,8 +28,8 @@ namespace {
 const char* const kFirstRunConfig =
     "[FORMPOS]\n"
     "Gen_X=568\nGen_Y=0\n"
-    "Osci_X=0\nOsci_Y=0\nOsciTime_X=0\nOsciTime_Y=0\nGipn_X=0\nGipn_Y=0\nAmp_X=0\nAmp_Y=0\n"
-    "Puls_X=0\nPuls_Y=0\nFreq_X=0\nFreq_Y=0\nTimer_X=0\nTimer_Y=0\nFreqEq_X=0\nFreqEq_Y=0\n"
+    "Osci_X=0\nOsci_Y=126\nOsciTime_X=0\nOsciTime_Y=393\nGipn_X=0\nGipn_Y=628\nAmp_X=379\nAmp_Y=436\n"
+    "Puls_X=189\nPuls_Y=488\nFreq_X=379\nFreq_Y=262\nTimer_X=379\nTimer_Y=126\nFreqEq_X=189\nFreqEq_Y=126\n"
     "ManMode_X=0\nManMode_Y=0\n"
     "[OPTIONS]\n"
     "Radio6=1\nRadio7=0\nRadio8=0\nRadio9=0\nCheck1=1\nCheck2=1\nCheck3=1\nCheck4=1\nCheck5=0\n"
@@ -43,9 +45,13 @@ TEST(FirstRun, DefaultsThenEveryKeyWrittenAtExit) {
   program.Create();
   Forms& f = *program.forms;
   EXPECT_TRUE(program.platform.messages.empty()) << program.platform.messages[0].toStdString();
-  for (QWidget* panel : std::initializer_list<QWidget*>{f.ManModeForm, f.FreqEqForm, f.TimerForm, f.AmpForm,
-                                                        f.PulsForm, f.OsciForm, f.OsciTimeForm}) {
-    EXPECT_EQ(panel->pos(), QPoint(0, 0)) << panel->objectName().toStdString();
+  EXPECT_EQ(f.ManModeForm->pos(), QPoint(0, 0));
+  // The instrument panels first open where the manual-mode panel's reset puts
+  // them: none covers that panel and its reset button.
+  for (QWidget* panel : std::initializer_list<QWidget*>{f.ManModeForm, f.FreqEqForm, f.TimerForm, f.AmpForm, f.FreqForm,
+                                                        f.GipnForm, f.PulsForm, f.OsciForm, f.OsciTimeForm}) {
+    SCOPED_TRACE(panel->objectName().toStdString());
+    if (panel != f.ManModeForm) EXPECT_FALSE(panel->geometry().intersects(f.ManModeForm->geometry()));
     EXPECT_TRUE(panel->isHidden());
   }
   EXPECT_EQ(f.GenBlockForm->pos(), QPoint(568, 0));
@@ -86,7 +92,7 @@ TEST(Settings, StoredValuesComeBackAndForeignLinesSurvive) {
   EXPECT_EQ(f.GenBlockForm->radio[6]->Tag, 0);
   EXPECT_EQ(f.GenBlockForm->radio[8]->Tag, 1);
   EXPECT_EQ(f.GenBlockForm->pos(), QPoint(100, 50));
-  EXPECT_EQ(f.AmpForm->pos(), QPoint(379, 0));
+  EXPECT_EQ(f.AmpForm->pos(), QPoint(379, 436)) << "the missing Amp_Y is its first place";
   EXPECT_EQ(f.LogoForm->check1->Tag, 1) << "Musamb=2 counts as on";
   const QFont font = f.GenBlockForm->Label1->font();
   EXPECT_TRUE(!font.bold() && !font.italic() && font.underline() && font.strikeOut());

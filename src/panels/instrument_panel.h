@@ -17,6 +17,10 @@ class InstrumentPanel : public PanelWindow, public FormLife {
   void FormCreate() override;   // reads the position
   void FormDestroy() override;  // writes the position
 
+  // Where the manual-mode panel's reset lays the panel out, clear of that
+  // panel and its reset button; also where it first opens.
+  QPoint LaidOutPlace() const;
+
   ImageControl* Image1 = nullptr;
 
   // In debug mode the panel's hot zones are drawn onto its background picture

@@ -74,14 +74,11 @@ void TManModeForm::DefaultButMouseUp(Qt::MouseButton button, int x, int y) {
 void TManModeForm::Reset() {
   Forms& f = forms_;
   MoveTo(0, 0);
-  f.AmpForm->MoveTo(379, 436);
-  f.FreqForm->MoveTo(379, 262);
-  f.FreqEqForm->MoveTo(189, 126);
-  f.GipnForm->MoveTo(0, 628);
-  f.OsciForm->MoveTo(0, 126);
-  f.OsciTimeForm->MoveTo(0, 393);
-  f.TimerForm->MoveTo(379, 126);
-  f.PulsForm->MoveTo(189, 488);
+  for (InstrumentPanel* panel : std::initializer_list<InstrumentPanel*>{
+           f.AmpForm, f.FreqForm, f.FreqEqForm, f.GipnForm, f.OsciForm, f.OsciTimeForm, f.TimerForm, f.PulsForm}) {
+    const QPoint place = panel->LaidOutPlace();
+    panel->MoveTo(place.x(), place.y());
+  }
 
   f.AmpForm->Amplitude = 4;
   f.AmpForm->ShowAmplitude(4);
