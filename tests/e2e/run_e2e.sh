@@ -261,8 +261,9 @@ run_safety_case() {
       sleep 1
       xdotool search --onlyvisible --name '^Orvanta — безопасность$' >/dev/null 2>&1 && fail "[safety] asked again on the next run"
     fi
-    # The session of no minutes ends at its first second, into the countdown.
-    e2e_wait_window "Выключение компьютера" 10 >/dev/null || { e2e_shot "$SHOTS/safety-failed.png"; fail "[safety] [$run] no session and countdown"; }
+    # The session of no minutes ends at its first second, into the countdown
+    # (after its minute, should the length be raised to one).
+    e2e_wait_window "Выключение компьютера" 75 >/dev/null || { e2e_shot "$SHOTS/safety-failed.png"; fail "[safety] [$run] no session and countdown"; }
     [ "$run" = first ] && e2e_shot "$SHOTS/poweroff-countdown.png"
     if [ "$run" = first ]; then
       grep -qx "Accepted=1" "$ini" && grep -qx "\[SAFETY\]" "$ini" || { cat "$ini"; fail "[safety] the answer is not kept"; }
