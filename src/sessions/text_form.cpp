@@ -613,8 +613,9 @@ bool TTextForm::ShutDown(int mode) {
   // Announced, with time to keep the computer on: the user may be awake, or
   // have work open.
   Platform& platform = forms_.ctx.platform;
-  if (!platform.CountDown(QString::fromUtf8("Выключение компьютера"), QString::fromUtf8("Компьютер будет выключен через %1 с"),
-                          QString::fromUtf8("Не выключать"), 30))
-    return false;
+  const bool ranOut = platform.CountDown(QString::fromUtf8("Выключение компьютера"),
+                                         QString::fromUtf8("Компьютер будет выключен через %1 с"),
+                                         QString::fromUtf8("Не выключать"), 30);
+  if (!ranOut) return false;
   return platform.PowerOff();
 }
