@@ -5,6 +5,7 @@
 set -euo pipefail
 APPDIR="$1"
 FADE_CHECK="$2"
+BUILD_KIND="${3:-plain}"  # "sanitized": the power-off countdown is answered, not waited out
 HERE="$(cd "$(dirname "$0")" && pwd)"
 SHOTS="${E2E_SHOTS:-$(dirname "$APPDIR")/e2e-shots}"
 mkdir -p "$SHOTS"
@@ -141,13 +142,19 @@ run_session_case() {
   e2e_wait_window "Выключение компьютера" 5 >/dev/null || fail "[session] no power-off countdown"
   local counted=$SECONDS
   e2e_shot "$SHOTS/session-countdown.png"
-  for _ in $(seq 1 40); do
-    [ -e "$dry" ] && break
-    sleep 1
-  done
-  local waited=$((SECONDS - counted))
-  [ "$(cat "$dry" 2>/dev/null)" = "poweroff" ] || fail "[session] dry-run file: '$(cat "$dry" 2>/dev/null)'"
-  [ "$waited" -ge 28 ] || fail "[session] powered off ${waited} s into the countdown"
+  if [ "$BUILD_KIND" = sanitized ]; then
+    # The plain build waits the 30 s out; here the button is pressed.
+    xdotool key space; sleep 1
+    [ ! -e "$dry" ] || fail "[session] powered off after a cancelled countdown"
+  else
+    for _ in $(seq 1 40); do
+      [ -e "$dry" ] && break
+      sleep 1
+    done
+    local waited=$((SECONDS - counted))
+    [ "$(cat "$dry" 2>/dev/null)" = "poweroff" ] || fail "[session] dry-run file: '$(cat "$dry" 2>/dev/null)'"
+    [ "$waited" -ge 28 ] || fail "[session] powered off ${waited} s into the countdown"
+  fi
   xdotool search --onlyvisible --name '^Выключение компьютера$' >/dev/null 2>&1 && fail "[session] countdown still shown"
   e2e_shot "$SHOTS/session-ended.png"
   # Pulse beeps all through the minute.
