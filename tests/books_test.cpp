@@ -3,7 +3,14 @@
 // hostile books do. The books are made here, the zips in memory.
 #include <QBuffer>
 #include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QStandardPaths>
 #include <QStringEncoder>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <zip.h>
 
@@ -19,6 +26,10 @@
 #include "texts/book_reader.h"
 #include "texts/book_zip.h"
 #include "texts/plain_text.h"
+#include "texts/reading_text.h"
+
+// Failures show the text, not its code units.
+void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
 
 namespace {
 
@@ -103,7 +114,7 @@ const char* const kFictionBook = R"(<?xml version="1.0" encoding="%1"?>
 )";
 
 const QStringList kFictionBookLines = U({"Иван Петров", "Утро", "Эпиграф книги", "Автор эпиграфа", "Глава первая",
-                                         "Первый абзац с выделением и сноской[1].", "Второй абзац,\u00a0через строки.",
+                                         "Первый абзац с выделением и сноской.", "Второй абзац,\u00a0через строки.",
                                          "* * *", "Строка стиха один", "Строка стиха два", "Поэт"});
 
 QByteArray FictionBook(const char* encoding, const char* declared = nullptr) {
@@ -452,6 +463,138 @@ TEST(BadBookTest, ZipBombsAndHugeBooksStopAtTheirCaps) {
   // A file past the size limit is refused before it is read.
   limits.maxFile = 100;
   EXPECT_EQ(Failure(FictionBook("UTF-8"), limits), "The book is larger than 100 bytes.");
+}
+
+// Books made by two converters no one here wrote, from one story: every word
+// of the story once and in order, none of its notes or contents. Only the
+// title page may come before it.
+const char* const kStory = R"(---
+title: Маяк
+author: Иван Петров
+lang: ru
+---
+
+# Глава первая
+
+Смотритель шёл по берегу, и *каждый* шаг отдавался в **мокром** песке.[^1] Ветер с моря нёс соль и крики чаек.
+
+| Час   | Ветер    |
+|-------|----------|
+| 06:00 | северный |
+| 18:00 | южный    |
+
+![](mayak.png)
+
+# Глава вторая
+
+| Над водой горит огонь,
+|     тихий свет ночной.
+| Не гаси его, не тронь —
+|     он всегда с тобой.
+
+Утром лодка вернулась к причалу.[^2] Сторож _зажёг_ огонь, и «свет» пошёл над водой.
+
+[^1]: Песок здесь всегда сырой.
+[^2]: Причал построили в прошлом веке.
+)";
+
+QStringList Words(const QString& text) {
+  QStringList words;
+  for (const auto& m : QRegularExpression(QStringLiteral("[\\p{L}\\p{N}]+"), QRegularExpression::UseUnicodePropertiesOption)
+                           .globalMatch(text))
+    words << m.captured().toLower();
+  return words;
+}
+
+// The story's words, the title page's and the notes', from the source.
+struct StoryWords {
+  QStringList story, front, notes;
+};
+StoryWords SplitStory() {
+  const QString source = QString::fromUtf8(kStory);
+  const QString front = source.section(QStringLiteral("---\n"), 1, 1);
+  QString body = source.section(QStringLiteral("---\n"), 2);
+  StoryWords words;
+  for (const QString& line : front.split(u'\n'))
+    if (!line.startsWith(QStringLiteral("lang"))) words.front << Words(line.section(u':', 1));
+  for (const QString& line : body.split(u'\n'))
+    if (line.startsWith(QStringLiteral("[^"))) words.notes << Words(line.section(u':', 1));
+  body.remove(QRegularExpression(QStringLiteral("^\\[\\^\\d\\]:.*$"), QRegularExpression::MultilineOption));
+  body.remove(QRegularExpression(QStringLiteral("\\[\\^\\d\\]|!\\[\\]\\([^)]*\\)")));
+  words.story = Words(body);
+  return words;
+}
+
+bool Convert(const QString& program, const QStringList& args, const QString& dir) {
+  QProcess process;
+  process.setWorkingDirectory(dir);
+  process.setProcessChannelMode(QProcess::MergedChannels);
+  process.start(program, args);
+  const bool done = process.waitForFinished(120000) && process.exitStatus() == QProcess::NormalExit &&
+                    process.exitCode() == 0;
+  EXPECT_TRUE(done) << program.toStdString() << " " << args.join(u' ').toStdString() << ":\n"
+                    << process.readAll().toStdString();
+  return done;
+}
+
+TEST(ConvertedBooksTest, EveryWordOfTheStoryOnceInOrderAndNoNotesOrContents) {
+  const QString pandoc = QStandardPaths::findExecutable(QStringLiteral("pandoc"));
+  if (pandoc.isEmpty()) GTEST_SKIP() << "pandoc is not installed";
+  QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
+  const QString at = dir.path();
+  {
+    QFile source(at + QStringLiteral("/story.md"));
+    ASSERT_TRUE(source.open(QIODevice::WriteOnly));
+    source.write(kStory);
+  }
+  QImage picture(40, 30, QImage::Format_RGB32);
+  picture.fill(Qt::darkBlue);
+  ASSERT_TRUE(picture.save(at + QStringLiteral("/mayak.png")));
+
+  QStringList books;
+  const auto make = [&](const QString& program, const QStringList& args, const QString& book) {
+    if (Convert(program, args, at)) books << book;
+  };
+  make(pandoc, {"story.md", "--toc", "-o", "pandoc3.epub"}, "pandoc3.epub");
+  make(pandoc, {"story.md", "--toc", "-t", "epub2", "-o", "pandoc2.epub"}, "pandoc2.epub");
+  make(pandoc, {"story.md", "-t", "fb2", "-o", "pandoc.fb2"}, "pandoc.fb2");
+  {
+    QFile fb2(at + QStringLiteral("/pandoc.fb2")), zip(at + QStringLiteral("/pandoc.fb2.zip"));
+    ASSERT_TRUE(fb2.open(QIODevice::ReadOnly) && zip.open(QIODevice::WriteOnly));
+    zip.write(Zip({{"pandoc.fb2", fb2.readAll().toStdString()}}));
+    books << "pandoc.fb2.zip";
+  }
+  const QString calibre = QStandardPaths::findExecutable(QStringLiteral("ebook-convert"));
+  if (!calibre.isEmpty()) {
+    make(pandoc, {"story.md", "-s", "--toc", "-o", "story.html"}, {});
+    make(calibre, {"story.html", "calibre2.epub", "--no-default-epub-cover"}, "calibre2.epub");
+    make(calibre, {"story.html", "calibre3.epub", "--no-default-epub-cover", "--epub-version=3"}, "calibre3.epub");
+    make(calibre, {"pandoc.fb2", "calibre_fb2.epub", "--no-default-epub-cover"}, "calibre_fb2.epub");
+  }
+  books.removeAll(QString());
+
+  const StoryWords want = SplitStory();
+  ASSERT_GT(want.story.size(), 40);
+  for (const QString& book : books) {
+    SCOPED_TRACE(book.toStdString());
+    bool isBook = false;
+    const QStringList lines = ReadTextFile(at + u'/' + book, &isBook);
+    EXPECT_TRUE(isBook);
+    QStringList got = Words(lines.join(u'\n'));
+    const auto storyFirst = [&] { return got.first(std::min(got.size(), want.story.size())) == want.story; };
+    while (!got.isEmpty() && want.front.contains(got.front()) && !storyFirst()) got.removeFirst();
+    // The story whole, then nothing of it again and nothing of the notes.
+    const QStringList after = got.mid(want.story.size());
+    EXPECT_TRUE(storyFirst() && std::none_of(after.begin(), after.end(), [&](const QString& w) {
+                  return want.story.contains(w) || want.notes.contains(w);
+                })) << "read:\n" << lines.join(u'\n').toStdString();
+    for (const QString& line : lines) {
+      EXPECT_FALSE(line.contains(u'↩')) << line.toStdString();
+      EXPECT_NE(line.trimmed(), QString()) << "a blank unit";
+    }
+  }
+  if (calibre.isEmpty()) GTEST_SKIP() << "calibre is not installed: only pandoc's books were read";
 }
 
 // The session reads a book the user chose and reports one it cannot read.

@@ -136,7 +136,11 @@ void TTextForm::PrepareSurface() {
   setFocus();
 }
 
-void TTextForm::ReadText(const QString& path) { TextLines = ReadTextFile(path); }
+void TTextForm::ReadText(const QString& path) {
+  bool book = false;
+  TextLines = ReadTextFile(path, &book);
+  TextIsBook = book;
+}
 
 void TTextForm::StartTextSession() {
   TGenBlockForm& gen = *forms_.GenBlockForm;
@@ -190,6 +194,17 @@ void TTextForm::TextTimerTimer() {
   }
   ++LineIndex;
   if (LineIndex >= TextLines.size() || LineIndex < 0) LineIndex = 0;
+  if (TextIsBook) {
+    // Split when first reached, in the font of this session: a whole book
+    // measured at the start would keep the user waiting.
+    const QFontMetrics metrics(TextFont.ToQFont());
+    const std::vector<QString> units =
+        SplitIntoUnits(TextLines[LineIndex], [&](QStringView s) { return metrics.horizontalAdvance(s.toString()); });
+    if (units.size() > 1) {
+      TextLines.insert(LineIndex + 1, qsizetype(units.size() - 1), QString());
+      for (size_t i = 0; i < units.size(); ++i) TextLines[LineIndex + qsizetype(i)] = units[i];
+    }
+  }
   CurrentLine = TextLines[LineIndex];
 }
 
