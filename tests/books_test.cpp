@@ -104,7 +104,9 @@ const char* const kFictionBook = R"(<?xml version="1.0" encoding="%1"?>
    абзац,&#160;через
    строки.</p>
 <subtitle>* * *</subtitle>
-<poem><stanza><v>Строка стиха один</v><v>Строка стиха два</v></stanza><text-author>Поэт</text-author></poem>
+<poem><stanza><v>&#160;&#160;Строка стиха один</v><v>Строка стиха два</v></stanza><text-author>Поэт</text-author></poem>
+<p>&#160;&#160;</p>
+<table><tr><th>Час</th><th>Ветер</th></tr><tr><td>06:00</td><td><emphasis>северный</emphasis> и <strong>сильный</strong></td></tr></table>
 <image l:href="#pic"/>
 </section>
 </body>
@@ -115,7 +117,8 @@ const char* const kFictionBook = R"(<?xml version="1.0" encoding="%1"?>
 
 const QStringList kFictionBookLines = U({"Иван Петров", "Утро", "Эпиграф книги", "Автор эпиграфа", "Глава первая",
                                          "Первый абзац с выделением и сноской.", "Второй абзац,\u00a0через строки.",
-                                         "* * *", "Строка стиха один", "Строка стиха два", "Поэт"});
+                                         "* * *", "Строка стиха один", "Строка стиха два", "Поэт", "Час · Ветер",
+                                         "06:00 · северный и сильный"});
 
 QByteArray FictionBook(const char* encoding, const char* declared = nullptr) {
   const QString text = QString::fromUtf8(kFictionBook).arg(QString::fromLatin1(declared ? declared : encoding));
@@ -211,6 +214,29 @@ TEST(PlainTextTest, ByteOrderMarksAndTheOldRule) {
   }
 }
 
+// KOI8-R is told from the code page by where its capitals fall; without
+// clear evidence the text stays in the code page.
+TEST(PlainTextTest, Koi8IsRecognisedWhereItsLettersSaySo) {
+  QStringEncoder koi8("KOI8-R"), cp1251("windows-1251");
+  struct Case {
+    const char* name;
+    QByteArray bytes;
+    const char* text;
+  };
+  const Case cases[] = {
+      {"KOI8-R prose", koi8.encode(QString::fromUtf8("Глава первая\nСмотритель шёл по берегу.")),
+       "Глава первая\nСмотритель шёл по берегу."},
+      {"one KOI8-R line", koi8.encode(QString::fromUtf8("Глава первая")), "Глава первая"},
+      {"the same in the code page", cp1251.encode(QString::fromUtf8("Глава первая\nСмотритель шёл по берегу.")),
+       "Глава первая\nСмотритель шёл по берегу."},
+      {"capitals in the code page", cp1251.encode(QString::fromUtf8("ВАЖНЕЙШИЕ ПОНЯТИЯ ИЗ ХИМИИ")),
+       "ВАЖНЕЙШИЕ ПОНЯТИЯ ИЗ ХИМИИ"},
+      // All capitals in KOI8-R are small letters of the code page: nothing tells them apart.
+      {"capitals in KOI8-R", koi8.encode(QString::fromUtf8("ГЛАВА")), "змбчб"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(DecodeReadingText(c.bytes), QString::fromUtf8(c.text)) << c.name;
+}
+
 TEST(PlainTextTest, Utf8OrCodePageAndEveryLineBreak) {
   // "Мир" in UTF-8 and in the code page.
   const QByteArray utf8 = QByteArray("\xef\xbb\xbf\xd0\x9c\xd0\xb8\xd1\x80\r\nline\n");
@@ -298,6 +324,44 @@ TEST(EpubTest, Epub2WithPrefixesDoctypeAndAFolderAbove) {
                                {"OPS/toc.ncx", "<ncx><navMap><navPoint><text>Оглавление</text></navPoint></navMap></ncx>"},
                                {"Chapters/one.html", chapter}});
   EXPECT_EQ(Read(book), U({"Часть\u00a0первая", "Абзац… и &unknown; имя"}));
+}
+
+// An EPUB of these documents in reading order, with this guide.
+QByteArray EpubOf(const std::vector<Entry>& documents, const std::string& guide = {}) {
+  std::string manifest, spine;
+  std::vector<Entry> entries = {{"META-INF/container.xml", Container("OEBPS/content.opf")}};
+  for (const Entry& d : documents) {
+    manifest += "<item id=\"" + d.name + "\" href=\"" + d.name + "\" media-type=\"application/xhtml+xml\"/>";
+    spine += "<itemref idref=\"" + d.name + "\"/>";
+    entries.push_back({"OEBPS/" + d.name, d.data});
+  }
+  entries.push_back({"OEBPS/content.opf", "<package><manifest>" + manifest + "</manifest><spine>" + spine +
+                                              "</spine><guide>" + guide + "</guide></package>"});
+  return Zip(entries);
+}
+
+TEST(EpubTest, NotesMarksBackLinksAndContentsAreLeftOut) {
+  const QByteArray book = EpubOf(
+      {{"toc.xhtml", Xhtml("<h1>Оглавление</h1><p>Глава один</p>")},
+       {"inline_toc.xhtml", Xhtml("<ul><li><a href=\"#top\">Книга</a><ul><li><a href=\"ch1.xhtml#c1\">Глава "
+                                  "один</a></li></ul></li></ul><hr/>")},
+       {"ch1.xhtml",
+        Xhtml("<nav epub:type=\"landmarks\"><a href=\"ch1.xhtml\">Начало</a></nav>"
+              "<h1 id=\"c1\">Глава один</h1>"
+              "<p>Раз<a epub:type=\"noteref\" href=\"#n1\">1</a>, два<a role=\"doc-noteref\" href=\"#n2\"><sup>2</sup></a>"
+              ", три<a class=\"footnote-ref\" href=\"#n3\">3</a>, четыре<a href=\"notes.xhtml#n4\"><sup>[4]</sup></a>.</p>"
+              "<p>Ссылка <a href=\"https://example.org/\">наружу</a> и <a href=\"ch1.xhtml#c1\">к главе</a>.</p>"
+              "<table><tr><th>Час</th><th>Ветер</th></tr><tr><td><p>06:00</p></td><td></td><td>тихо</td></tr></table>"
+              "<p>&#160;&#160;</p><p>&#160;\u200b Стих &#160;</p>"
+              "<aside epub:type=\"footnote\" id=\"n1\"><p>Первая сноска</p></aside>"
+              "<section epub:type=\"footnotes\"><p>Сноски раздела</p></section>"
+              "<div class=\"footnotes\"><p>Сноски второй версии</p></div>"
+              "<section role=\"doc-endnotes\"><p>Концевые</p></section>"
+              "<p>Конец<a role=\"doc-backlink\" href=\"#r\">↩︎</a></p>")},
+       {"notes.xhtml", Xhtml("<h1 id=\"n4\">4</h1><p>Сноска в своём файле</p>")}},
+      "<reference type=\"toc\" href=\"toc.xhtml#start\"/>");
+  EXPECT_EQ(Read(book), U({"Глава один", "Раз, два, три, четыре.", "Ссылка наружу и к главе.", "Час · Ветер",
+                           "06:00 · тихо", "Стих", "Конец"}));
 }
 
 TEST(EpubTest, LinksAreResolvedInsideTheArchiveOnly) {
@@ -629,6 +693,52 @@ TEST_F(BookSessionTest, ChosenBookIsReadAndABrokenOneReported) {
       << platform.messages[0].toStdString();
   EXPECT_EQ(text.CurrentLine, "broken.fb2.zip");
   text.DXDraw1->Finalize();
+}
+
+// A book's long paragraph is shown whole, in units the session's font fits
+// on the screen; a plain text's long line keeps its rule: its beginning.
+TEST_F(BookSessionTest, ALongParagraphIsShownWholeInUnitsThatFit) {
+  std::ofstream(program.dir.path() / "Config.ini", std::ios::app) << "\r\n[SAFETY]\r\nAccepted=1\r\n";
+  QString paragraph;
+  for (int i = 1; paragraph.size() < 1365; ++i)
+    paragraph += QStringLiteral("Смотритель шёл по берегу %1, и каждый шаг отдавался в мокром песке. ").arg(i);
+  paragraph = paragraph.trimmed();
+  const QByteArray book = "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<FictionBook><body><p>" + paragraph.toUtf8() +
+                          "</p><p>Конец.</p></body></FictionBook>";
+  const auto show = [&](const QByteArray& bytes, const char* name) {
+    Choose(bytes, name);
+    text.PrepareSurface();
+    Guard(platform, [&] { text.StartTextSession(); });
+    EXPECT_TRUE(platform.messages.empty());
+    text.LineIndex = -1;  // from the first line on
+    QStringList shown;
+    do {
+      text.TextTimerTimer();
+      shown << text.CurrentLine;
+      QString drawn;
+      for (const QString& piece : text.Pieces()) drawn += piece;
+      EXPECT_EQ(drawn, text.CurrentLine) << "drawn whole";
+    } while (text.LineIndex + 1 < text.TextLines.size());
+    text.DXDraw1->Finalize();
+    return shown;
+  };
+  const QStringList units = show(book, "long.fb2");
+  ASSERT_GT(units.size(), 3);
+  EXPECT_EQ(units.mid(0, units.size() - 1).join(u' '), paragraph);
+  EXPECT_EQ(units.back(), QStringLiteral("Конец."));
+  for (const QString& unit : units) EXPECT_TRUE(unit.endsWith(u'.')) << "cut at a sentence's end";
+
+  const QStringList plain = [&] {
+    Choose(paragraph.toUtf8() + "\n", "long.txt");
+    text.PrepareSurface();
+    Guard(platform, [&] { text.StartTextSession(); });
+    text.TextTimerTimer();
+    text.DXDraw1->Finalize();
+    return text.TextLines;
+  }();
+  EXPECT_EQ(plain, QStringList{paragraph});
+  EXPECT_EQ(text.CurrentLine, paragraph);
+  EXPECT_EQ(text.Pieces().size(), 1u) << "only its beginning is shown";
 }
 
 TEST_F(BookSessionTest, BothDialogsOfferTheBooksAfterTheirTwoFilters) {
