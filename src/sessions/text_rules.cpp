@@ -102,6 +102,8 @@ std::vector<QString> SplitIntoUnits(const QString& paragraph, const Width& width
     while (rest.startsWith(u' ')) rest = rest.sliced(1);
     if (!unit.isEmpty()) units.emplace_back(unit.toString());
   }
+  if (!units.empty())
+    while (rest.endsWith(u' ')) rest.chop(1);
   if (!rest.isEmpty() || units.empty()) units.emplace_back(rest.toString());
   return units;
 }

@@ -61,6 +61,7 @@ class Paragraph {
   // A table's next cell begins: its text follows the cells before it in the row.
   void NextCell() { cell_ = true; }
   qsizetype Size() const { return text_.size(); }
+  QStringView Text() const { return text_; }
   QString Take() {
     space_ = cell_ = false;
     return std::exchange(text_, QString());
@@ -74,6 +75,10 @@ class Paragraph {
 // Blank to a reader: white space of any kind, non-breaking ones included, and
 // the characters of no width.
 bool IsBlank(QChar c) { return c.isSpace() || c == u'\u200B' || c == u'\u2060' || c == u'\uFEFF'; }
+
+bool HasText(QStringView text) {
+  return std::any_of(text.begin(), text.end(), [](QChar c) { return !IsBlank(c); });
+}
 
 // The book's lines, up to the cap on its characters.
 class Lines {
@@ -271,13 +276,18 @@ Document ReadXhtml(const ChunkSource& source, const QString& path, Lines& lines,
       case QXmlStreamReader::Characters:
         if (!skipDepth && depth > 0) {
           const QStringView text = xml.text();
-          if (std::any_of(text.begin(), text.end(), [](QChar c) { return !IsBlank(c); }))
-            (linkDepth ? linked : unlinked) = true;
-          if (linkDepth && linkText.size() < 64)
-            linkText += text;
-          else if (linkDepth)
+          if (linkDepth) {
+            linked = linked || HasText(text);
+            if (linkText.size() < 64) {
+              linkText += text;
+              return true;
+            }
             endLink();  // too long for a mark: it is the book's text
-          if (!linkDepth || linkText.isEmpty()) block.Append(text);
+          }
+          // Only what the paragraph kept is looked at: a run of spaces is not.
+          const qsizetype before = block.Size();
+          block.Append(text);
+          unlinked = unlinked || (!linkDepth && HasText(block.Text().sliced(before)));
         }
         return !lines.Overflows(block);
       default:
