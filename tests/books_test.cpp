@@ -5,6 +5,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QFontMetrics>
 #include <QImage>
 #include <QProcess>
 #include <QRegularExpression>
@@ -712,16 +713,19 @@ TEST_F(BookSessionTest, ALongParagraphIsShownWholeInUnitsThatFit) {
     EXPECT_TRUE(platform.messages.empty());
     text.LineIndex = -1;  // from the first line on
     QStringList shown;
+    const int height = QFontMetrics(text.TextFont.ToQFont()).height();
     do {
       text.TextTimerTimer();
       shown << text.CurrentLine;
       QString drawn;
       for (const QString& piece : text.Pieces()) drawn += piece;
       EXPECT_EQ(drawn, text.CurrentLine) << "drawn whole";
+      EXPECT_LE(307.2 + double(text.Pieces().size()) * height, 768.0) << "on the screen whole";
     } while (text.LineIndex + 1 < text.TextLines.size());
     text.DXDraw1->Finalize();
     return shown;
   };
+  gen.Label1Font.size = 36;  // nine lines of it fill the screen below the text's top
   const QStringList units = show(book, "long.fb2");
   ASSERT_GT(units.size(), 3);
   EXPECT_EQ(units.mid(0, units.size() - 1).join(u' '), paragraph);

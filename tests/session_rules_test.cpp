@@ -94,6 +94,16 @@ TEST(SplitIntoUnits, SentenceEndsFirstThenBetweenWords) {
   }
 }
 
+TEST(SplitIntoUnits, AsManyPiecesAsTheScreenShowsWhole) {
+  // From y = 307.2 down to 768: 460.8 pixels.
+  EXPECT_EQ(PiecesOnScreen(20), 10);
+  EXPECT_EQ(PiecesOnScreen(46), 10);
+  EXPECT_EQ(PiecesOnScreen(47), 9);
+  EXPECT_EQ(PiecesOnScreen(230), 2);
+  EXPECT_EQ(PiecesOnScreen(461), 1);
+  EXPECT_EQ(PiecesOnScreen(0), 10);
+}
+
 TEST(SplitIntoUnits, AHugeParagraphIsSplitAPartAtATime) {
   const QString huge = QStringLiteral("word ").repeated(200000).trimmed();
   long long measured = 0;

@@ -76,6 +76,12 @@ std::vector<QString> BreakLine(const QString& line, const Width& width, int limi
   return pieces;
 }
 
+int PiecesOnScreen(int pieceHeight, int maxPieces) {
+  // The pieces' tops are round(j * h + 307.2), so n of them end by 307.2 + n * h.
+  const int fit = static_cast<int>((768.0 - 307.2) / std::max(1, pieceHeight));
+  return std::clamp(fit, 1, maxPieces);
+}
+
 std::vector<QString> SplitIntoUnits(const QString& paragraph, const Width& width, int limit, int maxPieces,
                                     int maxUnits) {
   std::vector<QString> units;
