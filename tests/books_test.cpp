@@ -345,7 +345,7 @@ TEST(EpubTest, NotesMarksBackLinksAndContentsAreLeftOut) {
   const QByteArray book = EpubOf(
       {{"toc.xhtml", Xhtml("<h1>Оглавление</h1><p>Глава один</p>")},
        {"inline_toc.xhtml", Xhtml("<ul><li><a href=\"#top\">Книга</a><ul><li><a href=\"ch1.xhtml#c1\">Глава "
-                                  "один</a></li></ul></li></ul><hr/>")},
+                                  "один</a></li><li><a href=\"ch1.xhtml#c1\">1</a></li></ul></li></ul><hr/>")},
        {"ch1.xhtml",
         Xhtml("<nav epub:type=\"landmarks\"><a href=\"ch1.xhtml\">Начало</a></nav>"
               "<h1 id=\"c1\">Глава один</h1>"

@@ -212,10 +212,11 @@ Document ReadXhtml(const ChunkSource& source, const QString& path, Lines& lines,
   int depth = 0, skipDepth = 0, rowDepth = 0, linkDepth = 0;
   bool linked = false, unlinked = false;
   QString linkText, linkTarget, firstId;
+  QSet<QString> marked;  // kept only from a story: numbered links on a contents page lead to chapters
   // A link's text waits for its end: a note's mark is known by all of it.
   const auto endLink = [&] {
     if (!linkTarget.isEmpty() && IsNoteMark(linkText)) {
-      noteTargets.insert(linkTarget);
+      marked.insert(linkTarget);
     } else {
       block.Append(linkText);
     }
@@ -298,7 +299,9 @@ Document ReadXhtml(const ChunkSource& source, const QString& path, Lines& lines,
   if (linkDepth) endLink();
   lines.Add(block);
   if (!firstId.isEmpty() && noteTargets.contains(path + u'#' + firstId)) return Document::Note;
-  return linked && !unlinked ? Document::Contents : Document::Story;
+  if (linked && !unlinked) return Document::Contents;
+  noteTargets.unite(marked);
+  return Document::Story;
 }
 
 QStringList ReadEpub(BookArchive& zip, const BookLimits& limits) {
