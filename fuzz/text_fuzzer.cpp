@@ -56,14 +56,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (pieces.size() > 1) FUZZ_CHECK(joined == line);
 
     // As a book's paragraph: units that are each drawn whole, and hold every
-    // character but the spaces they were cut at.
+    // character but the blanks they were cut at.
     const int maxUnits = 4;
     const std::vector<QString> units = SplitIntoUnits(line, Width, limit, 10, maxUnits);
     FUZZ_CHECK(!units.empty() && static_cast<int>(units.size()) <= maxUnits);
-    QString kept, all;
+    QString kept;
     for (size_t u = 0; u < units.size(); ++u) {
       const QString& unit = units[u];
-      if (units.size() > 1) FUZZ_CHECK(!unit.isEmpty() && !unit.startsWith(u' ') && !unit.endsWith(u' '));
+      if (units.size() > 1) FUZZ_CHECK(!unit.isEmpty() && !unit.front().isSpace() && !unit.back().isSpace());
       if (static_cast<int>(u) + 1 < maxUnits) {
         QString drawn;
         for (const QString& p : BreakLine(unit, Width, limit, 10)) drawn += p;
@@ -71,10 +71,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       }
       kept += unit;
     }
-    all = line;
-    kept.remove(u' ');
-    all.remove(u' ');
-    FUZZ_CHECK(kept == all);
+    const auto visible = [](QString s) {
+      s.removeIf([](QChar c) { return c.isSpace(); });
+      return s;
+    };
+    FUZZ_CHECK(visible(kept) == visible(line));
   }
   return 0;
 }

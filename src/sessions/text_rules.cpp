@@ -104,12 +104,14 @@ std::vector<QString> SplitIntoUnits(const QString& paragraph, const Width& width
     const qsizetype sentence = LastSentenceEnd(rest.first(end));
     QStringView unit = rest.first(sentence > 0 ? sentence : end);
     rest = rest.sliced(unit.size());
-    while (unit.endsWith(u' ')) unit.chop(1);
-    while (rest.startsWith(u' ')) rest = rest.sliced(1);
+    // Blanks at a unit's ends, non-breaking ones too, would push it off centre.
+    while (!unit.isEmpty() && unit.back().isSpace()) unit.chop(1);
+    while (!unit.isEmpty() && unit.front().isSpace()) unit = unit.sliced(1);
+    while (!rest.isEmpty() && rest.front().isSpace()) rest = rest.sliced(1);
     if (!unit.isEmpty()) units.emplace_back(unit.toString());
   }
   if (!units.empty())
-    while (rest.endsWith(u' ')) rest.chop(1);
+    while (!rest.isEmpty() && rest.back().isSpace()) rest.chop(1);
   if (!rest.isEmpty() || units.empty()) units.emplace_back(rest.toString());
   return units;
 }

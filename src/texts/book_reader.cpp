@@ -95,7 +95,7 @@ class Lines {
     if (from > 0 || to < line.size()) line = line.sliced(from, to - from);
     if (line.size() > left_) {
       line.truncate(left_);
-      while (line.endsWith(u' ')) line.chop(1);  // the cut may fall just after a space
+      while (IsBlank(line.back())) line.chop(1);  // the cut may fall just after a space
     }
     left_ -= line.size();
     list_.append(line);
