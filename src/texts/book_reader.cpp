@@ -49,32 +49,40 @@ class Paragraph {
       }
       qsizetype end = i;
       while (end < piece.size() && !IsXmlSpace(piece[end])) ++end;
-      if (cell_ && !text_.isEmpty())
-        text_ += QStringView(u" · ");
-      else if (space_)
-        text_ += u' ';
-      space_ = cell_ = false;
+      if (space_) text_ += u' ';
+      space_ = false;
       text_ += piece.sliced(i, end - i);
       i = end;
     }
   }
-  // A table's next cell begins: its text follows the cells before it in the row.
-  void NextCell() { cell_ = true; }
+  // A table's next cell begins: its text follows the cells before it in the
+  // row, after a mark that empty cells do not repeat.
+  void NextCell() {
+    if (!text_.isEmpty() && !text_.endsWith(kCellMark)) text_ += kCellMark;
+    space_ = !text_.isEmpty();
+  }
   qsizetype Size() const { return text_.size(); }
   QStringView Text() const { return text_; }
   QString Take() {
-    space_ = cell_ = false;
+    space_ = false;
+    if (!text_.isEmpty() && text_.back() == kCellMark.back() && text_.endsWith(kCellMark))
+      text_.chop(kCellMark.size());  // the row's last cells were empty
     return std::exchange(text_, QString());
   }
 
  private:
+  static constexpr QStringView kCellMark = u" ·";
   QString text_;
-  bool space_ = false, cell_ = false;
+  bool space_ = false;
 };
 
 // Blank to a reader: white space of any kind, non-breaking ones included, and
 // the characters of no width.
-bool IsBlank(QChar c) { return c.isSpace() || c == u'\u200B' || c == u'\u2060' || c == u'\uFEFF'; }
+bool IsBlank(QChar c) {
+  const char16_t u = c.unicode();
+  if ((u > 0x20 && u < 0x85) || (u > 0xA0 && u < 0x1680)) return false;  // letters, the common case, at once
+  return c.isSpace() || u == 0x200B || u == 0x2060 || u == 0xFEFF;
+}
 
 bool HasText(QStringView text) {
   return std::any_of(text.begin(), text.end(), [](QChar c) { return !IsBlank(c); });
@@ -237,17 +245,20 @@ Document ReadXhtml(const ChunkSource& source, const QString& path, Lines& lines,
         const QStringView name = LocalName(xml.qualifiedName());
         if (skipDepth) return true;
         const QXmlStreamAttributes attributes = xml.attributes();
-        if (firstId.isEmpty()) firstId = attributes.value(QStringLiteral("id")).toString();
-        if (IsSkipped(name) || IsLeftOut(attributes)) {
+        if (!attributes.isEmpty()) {  // most paragraphs have none to look at
+          if (firstId.isEmpty()) firstId = attributes.value(QStringLiteral("id")).toString();
+          if (IsLeftOut(attributes)) skipDepth = depth;
+        }
+        if (skipDepth || IsSkipped(name)) {
           skipDepth = depth;
         } else if (rowDepth && IsCell(name)) {
           block.NextCell();
-        } else if (name == u"tr" && !rowDepth) {
+        } else if (!rowDepth && name.size() == 2 && name == u"tr") {
           lines.Add(block);
           rowDepth = depth;
         } else if (IsBlock(name)) {
           blockEdge();
-        } else if (name == u"a" && !linkDepth) {
+        } else if (!linkDepth && name.size() == 1 && name.front() == u'a') {
           const QString href = attributes.value(QStringLiteral("href")).toString();
           if (IsInternalLink(href)) {
             linkDepth = depth;
@@ -393,7 +404,7 @@ QStringList ReadFictionBook(const ChunkSource& source, const BookLimits& limits)
         if (!bodyDepth) {
           if (depth == 2 && name == u"body" && !IsNotesBody(xml.attributes().value(QStringLiteral("name"))))
             bodyDepth = depth;
-        } else if (name == u"a" && xml.attributes().value(QStringLiteral("type")) == u"note") {
+        } else if (name.size() == 1 && name.front() == u'a' && xml.attributes().value(QStringLiteral("type")) == u"note") {
           skipDepth = depth;  // the note's mark; the notes are in a body of their own
         } else if (!paragraphDepth && IsParagraph(name)) {
           paragraphDepth = depth;
