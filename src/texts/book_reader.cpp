@@ -160,20 +160,34 @@ bool HasToken(QStringView value, std::initializer_list<const char16_t*> tokens) 
 
 // Notes, the marks that lead to them and back, and contents, as the EPUB
 // vocabulary, the ARIA roles and the converters' classes name them: a reader
-// goes to them, they are not read in the story's course.
-bool IsLeftOut(const QXmlStreamAttributes& attributes) {
+// goes to them, they are not read in the story's course. Also takes the
+// element's id into `id` while it is empty. Runs for every element: the
+// names are told apart by their length first.
+bool IsLeftOut(const QXmlStreamAttributes& attributes, QString& id) {
+  using namespace Qt::StringLiterals;
   for (const QXmlStreamAttribute& a : attributes) {
-    const QStringView name = a.qualifiedName();
-    if (name.endsWith(u":type")) {
-      if (HasToken(a.value(), {u"footnotes", u"footnote", u"endnotes", u"endnote", u"rearnotes", u"rearnote",
-                               u"noteref", u"toc", u"landmarks", u"page-list"}))
-        return true;
-    } else if (name == u"role") {
-      if (HasToken(a.value(), {u"doc-footnote", u"doc-endnotes", u"doc-endnote", u"doc-noteref", u"doc-backlink",
-                               u"doc-toc", u"doc-pagelist"}))
-        return true;
-    } else if (name == u"class") {
-      if (HasToken(a.value(), {u"footnotes", u"footnote-ref", u"footnote-back"})) return true;
+    const QStringView name = a.qualifiedName(), value = a.value();
+    switch (name.size()) {
+      case 2:
+        if (id.isEmpty() && name == u"id"_s) id = value.toString();
+        break;
+      case 4:
+        if (name == u"role"_s && value.contains(u"doc-"_s) &&
+            HasToken(value, {u"doc-footnote", u"doc-endnotes", u"doc-endnote", u"doc-noteref", u"doc-backlink",
+                             u"doc-toc", u"doc-pagelist"}))
+          return true;
+        break;
+      case 5:
+        // Every element of some books has a class; few name a note.
+        if (name == u"class"_s && value.contains(u"footnote"_s, Qt::CaseInsensitive) &&
+            HasToken(value, {u"footnotes", u"footnote-ref", u"footnote-back"}))
+          return true;
+        break;
+      default:
+        if (name.endsWith(u":type"_s) && HasToken(value, {u"footnotes", u"footnote", u"endnotes", u"endnote",
+                                                          u"rearnotes", u"rearnote", u"noteref", u"toc",
+                                                          u"landmarks", u"page-list"}))
+          return true;
     }
   }
   return false;
@@ -245,11 +259,7 @@ Document ReadXhtml(const ChunkSource& source, const QString& path, Lines& lines,
         const QStringView name = LocalName(xml.qualifiedName());
         if (skipDepth) return true;
         const QXmlStreamAttributes attributes = xml.attributes();
-        if (!attributes.isEmpty()) {  // most paragraphs have none to look at
-          if (firstId.isEmpty()) firstId = attributes.value(QStringLiteral("id")).toString();
-          if (IsLeftOut(attributes)) skipDepth = depth;
-        }
-        if (skipDepth || IsSkipped(name)) {
+        if (IsSkipped(name) || IsLeftOut(attributes, firstId)) {
           skipDepth = depth;
         } else if (rowDepth && IsCell(name)) {
           block.NextCell();
