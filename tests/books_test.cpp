@@ -1,9 +1,9 @@
 // The user's books as reading texts: FictionBook in its encodings, bare and
-// zipped, EPUB 2 and 3, plain text with byte-order marks, and what broken or
-// hostile books do. The books are made here, the zips in memory.
+// zipped, EPUB 2 and 3, plain text with byte-order marks and KOI8-R, what of
+// a book is left out, and what broken or hostile books do. The books are made
+// here, the zips in memory, and by two converters from one story.
 #include <QBuffer>
 #include <QCoreApplication>
-#include <QDir>
 #include <QFile>
 #include <QFontMetrics>
 #include <QImage>
