@@ -11,7 +11,7 @@ inline void CheckBookLines(const QStringList& lines, const BookLimits& limits) {
   qsizetype chars = 0;
   for (const QString& line : lines) {
     FUZZ_CHECK(!line.isEmpty());
-    FUZZ_CHECK(line.front() != u' ' && line.back() != u' ');
+    FUZZ_CHECK(!line.front().isSpace() && !line.back().isSpace());
     FUZZ_CHECK(!line.contains(u'\n') && !line.contains(u'\r') && !line.contains(u'\t') && !line.contains(u"  "));
     chars += line.size();
   }

@@ -1,5 +1,6 @@
-// Reading texts against arbitrary bytes: decoding, line splitting and line
-// breaking keep every character and honour their limits.
+// Reading texts against arbitrary bytes: decoding, line splitting, line
+// breaking and a book paragraph's units keep every character and honour
+// their limits.
 #include <QByteArray>
 #include <QString>
 
@@ -53,6 +54,28 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // All pieces make the line; a line needing more than ten keeps its first.
     FUZZ_CHECK(line.startsWith(joined));
     if (pieces.size() > 1) FUZZ_CHECK(joined == line);
+
+    // As a book's paragraph: units that are each drawn whole, and hold every
+    // character but the blanks they were cut at.
+    const int maxUnits = 4;
+    const std::vector<QString> units = SplitIntoUnits(line, Width, limit, 10, maxUnits);
+    FUZZ_CHECK(!units.empty() && static_cast<int>(units.size()) <= maxUnits);
+    QString kept;
+    for (size_t u = 0; u < units.size(); ++u) {
+      const QString& unit = units[u];
+      if (units.size() > 1) FUZZ_CHECK(!unit.isEmpty() && !unit.front().isSpace() && !unit.back().isSpace());
+      if (static_cast<int>(u) + 1 < maxUnits) {
+        QString drawn;
+        for (const QString& p : BreakLine(unit, Width, limit, 10)) drawn += p;
+        FUZZ_CHECK(drawn == unit);
+      }
+      kept += unit;
+    }
+    const auto visible = [](QString s) {
+      s.removeIf([](QChar c) { return c.isSpace(); });
+      return s;
+    };
+    FUZZ_CHECK(visible(kept) == visible(line));
   }
   return 0;
 }

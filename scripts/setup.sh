@@ -13,6 +13,7 @@ PACKAGES=(
   pulseaudio pulseaudio-utils
   festival festvox-ru
   desktop-file-utils appstream lintian gdb
+  pandoc calibre
 )
 
 orv_install_missing() {

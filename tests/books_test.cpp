@@ -1,9 +1,17 @@
 // The user's books as reading texts: FictionBook in its encodings, bare and
-// zipped, EPUB 2 and 3, plain text with byte-order marks, and what broken or
-// hostile books do. The books are made here, the zips in memory.
+// zipped, EPUB 2 and 3, plain text with byte-order marks and KOI8-R, what of
+// a book is left out, and what broken or hostile books do. The books are made
+// here, the zips in memory, and by two converters from one story.
 #include <QBuffer>
 #include <QCoreApplication>
+#include <QFile>
+#include <QFontMetrics>
+#include <QImage>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QStandardPaths>
 #include <QStringEncoder>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <zip.h>
 
@@ -19,6 +27,10 @@
 #include "texts/book_reader.h"
 #include "texts/book_zip.h"
 #include "texts/plain_text.h"
+#include "texts/reading_text.h"
+
+// Failures show the text, not its code units.
+void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
 
 namespace {
 
@@ -93,7 +105,9 @@ const char* const kFictionBook = R"(<?xml version="1.0" encoding="%1"?>
    абзац,&#160;через
    строки.</p>
 <subtitle>* * *</subtitle>
-<poem><stanza><v>Строка стиха один</v><v>Строка стиха два</v></stanza><text-author>Поэт</text-author></poem>
+<poem><stanza><v>&#160;&#160;Строка стиха один</v><v>Строка стиха два</v></stanza><text-author>Поэт</text-author></poem>
+<p>&#160;&#160;</p>
+<table><tr><th>Час</th><th>Ветер</th></tr><tr><td>06:00</td><td><emphasis>северный</emphasis> и <strong>сильный</strong></td></tr></table>
 <image l:href="#pic"/>
 </section>
 </body>
@@ -103,8 +117,9 @@ const char* const kFictionBook = R"(<?xml version="1.0" encoding="%1"?>
 )";
 
 const QStringList kFictionBookLines = U({"Иван Петров", "Утро", "Эпиграф книги", "Автор эпиграфа", "Глава первая",
-                                         "Первый абзац с выделением и сноской[1].", "Второй абзац,\u00a0через строки.",
-                                         "* * *", "Строка стиха один", "Строка стиха два", "Поэт"});
+                                         "Первый абзац с выделением и сноской.", "Второй абзац,\u00a0через строки.",
+                                         "* * *", "Строка стиха один", "Строка стиха два", "Поэт", "Час · Ветер",
+                                         "06:00 · северный и сильный"});
 
 QByteArray FictionBook(const char* encoding, const char* declared = nullptr) {
   const QString text = QString::fromUtf8(kFictionBook).arg(QString::fromLatin1(declared ? declared : encoding));
@@ -200,6 +215,29 @@ TEST(PlainTextTest, ByteOrderMarksAndTheOldRule) {
   }
 }
 
+// KOI8-R is told from the code page by where its capitals fall; without
+// clear evidence the text stays in the code page.
+TEST(PlainTextTest, Koi8IsRecognisedWhereItsLettersSaySo) {
+  QStringEncoder koi8("KOI8-R"), cp1251("windows-1251");
+  struct Case {
+    const char* name;
+    QByteArray bytes;
+    const char* text;
+  };
+  const Case cases[] = {
+      {"KOI8-R prose", koi8.encode(QString::fromUtf8("Глава первая\nСмотритель шёл по берегу.")),
+       "Глава первая\nСмотритель шёл по берегу."},
+      {"one KOI8-R line", koi8.encode(QString::fromUtf8("Глава первая")), "Глава первая"},
+      {"the same in the code page", cp1251.encode(QString::fromUtf8("Глава первая\nСмотритель шёл по берегу.")),
+       "Глава первая\nСмотритель шёл по берегу."},
+      {"capitals in the code page", cp1251.encode(QString::fromUtf8("ВАЖНЕЙШИЕ ПОНЯТИЯ ИЗ ХИМИИ")),
+       "ВАЖНЕЙШИЕ ПОНЯТИЯ ИЗ ХИМИИ"},
+      // All capitals in KOI8-R are small letters of the code page: nothing tells them apart.
+      {"capitals in KOI8-R", koi8.encode(QString::fromUtf8("ГЛАВА")), "змбчб"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(DecodeReadingText(c.bytes), QString::fromUtf8(c.text)) << c.name;
+}
+
 TEST(PlainTextTest, Utf8OrCodePageAndEveryLineBreak) {
   // "Мир" in UTF-8 and in the code page.
   const QByteArray utf8 = QByteArray("\xef\xbb\xbf\xd0\x9c\xd0\xb8\xd1\x80\r\nline\n");
@@ -287,6 +325,44 @@ TEST(EpubTest, Epub2WithPrefixesDoctypeAndAFolderAbove) {
                                {"OPS/toc.ncx", "<ncx><navMap><navPoint><text>Оглавление</text></navPoint></navMap></ncx>"},
                                {"Chapters/one.html", chapter}});
   EXPECT_EQ(Read(book), U({"Часть\u00a0первая", "Абзац… и &unknown; имя"}));
+}
+
+// An EPUB of these documents in reading order, with this guide.
+QByteArray EpubOf(const std::vector<Entry>& documents, const std::string& guide = {}) {
+  std::string manifest, spine;
+  std::vector<Entry> entries = {{"META-INF/container.xml", Container("OEBPS/content.opf")}};
+  for (const Entry& d : documents) {
+    manifest += "<item id=\"" + d.name + "\" href=\"" + d.name + "\" media-type=\"application/xhtml+xml\"/>";
+    spine += "<itemref idref=\"" + d.name + "\"/>";
+    entries.push_back({"OEBPS/" + d.name, d.data});
+  }
+  entries.push_back({"OEBPS/content.opf", "<package><manifest>" + manifest + "</manifest><spine>" + spine +
+                                              "</spine><guide>" + guide + "</guide></package>"});
+  return Zip(entries);
+}
+
+TEST(EpubTest, NotesMarksBackLinksAndContentsAreLeftOut) {
+  const QByteArray book = EpubOf(
+      {{"toc.xhtml", Xhtml("<h1>Оглавление</h1><p>Глава один</p>")},
+       {"inline_toc.xhtml", Xhtml("<ul><li><a href=\"#top\">Книга</a><ul><li><a href=\"ch1.xhtml#c1\">Глава "
+                                  "один</a></li><li><a href=\"ch1.xhtml#c1\">1</a></li></ul></li></ul><hr/>")},
+       {"ch1.xhtml",
+        Xhtml("<nav epub:type=\"landmarks\"><a href=\"ch1.xhtml\">Начало</a></nav>"
+              "<h1 id=\"c1\">Глава один</h1>"
+              "<p>Раз<a epub:type=\"noteref\" href=\"#n1\">1</a>, два<a role=\"doc-noteref\" href=\"#n2\"><sup>2</sup></a>"
+              ", три<a class=\"footnote-ref\" href=\"#n3\">3</a>, четыре<a href=\"notes.xhtml#n4\"><sup>[4]</sup></a>.</p>"
+              "<p>Ссылка <a href=\"https://example.org/\">наружу</a> и <a href=\"ch1.xhtml#c1\">к главе</a>.</p>"
+              "<table><tr><th>Час</th><th>Ветер</th></tr><tr><td><p>06:00</p></td><td></td><td>тихо</td></tr></table>"
+              "<p>&#160;&#160;</p><p>&#160;\u200b Стих &#160;</p>"
+              "<aside epub:type=\"footnote\" id=\"n1\"><p>Первая сноска</p></aside>"
+              "<section epub:type=\"footnotes\"><p>Сноски раздела</p></section>"
+              "<div class=\"footnotes\"><p>Сноски второй версии</p></div>"
+              "<section role=\"doc-endnotes\"><p>Концевые</p></section>"
+              "<p>Конец<a role=\"doc-backlink\" href=\"#r\">↩︎</a></p>")},
+       {"notes.xhtml", Xhtml("<h1 id=\"n4\">4</h1><p>Сноска в своём файле</p>")}},
+      "<reference type=\"toc\" href=\"toc.xhtml#start\"/>");
+  EXPECT_EQ(Read(book), U({"Глава один", "Раз, два, три, четыре.", "Ссылка наружу и к главе.", "Час · Ветер",
+                           "06:00 · тихо", "Стих", "Конец"}));
 }
 
 TEST(EpubTest, LinksAreResolvedInsideTheArchiveOnly) {
@@ -454,6 +530,138 @@ TEST(BadBookTest, ZipBombsAndHugeBooksStopAtTheirCaps) {
   EXPECT_EQ(Failure(FictionBook("UTF-8"), limits), "The book is larger than 100 bytes.");
 }
 
+// Books made by two converters no one here wrote, from one story: every word
+// of the story once and in order, none of its notes or contents. Only the
+// title page may come before it.
+const char* const kStory = R"(---
+title: Маяк
+author: Иван Петров
+lang: ru
+---
+
+# Глава первая
+
+Смотритель шёл по берегу, и *каждый* шаг отдавался в **мокром** песке.[^1] Ветер с моря нёс соль и крики чаек.
+
+| Час   | Ветер    |
+|-------|----------|
+| 06:00 | северный |
+| 18:00 | южный    |
+
+![](mayak.png)
+
+# Глава вторая
+
+| Над водой горит огонь,
+|     тихий свет ночной.
+| Не гаси его, не тронь —
+|     он всегда с тобой.
+
+Утром лодка вернулась к причалу.[^2] Сторож _зажёг_ огонь, и «свет» пошёл над водой.
+
+[^1]: Песок здесь всегда сырой.
+[^2]: Причал построили в прошлом веке.
+)";
+
+QStringList Words(const QString& text) {
+  QStringList words;
+  for (const auto& m : QRegularExpression(QStringLiteral("[\\p{L}\\p{N}]+"), QRegularExpression::UseUnicodePropertiesOption)
+                           .globalMatch(text))
+    words << m.captured().toLower();
+  return words;
+}
+
+// The story's words, the title page's and the notes', from the source.
+struct StoryWords {
+  QStringList story, front, notes;
+};
+StoryWords SplitStory() {
+  const QString source = QString::fromUtf8(kStory);
+  const QString front = source.section(QStringLiteral("---\n"), 1, 1);
+  QString body = source.section(QStringLiteral("---\n"), 2);
+  StoryWords words;
+  for (const QString& line : front.split(u'\n'))
+    if (!line.startsWith(QStringLiteral("lang"))) words.front << Words(line.section(u':', 1));
+  for (const QString& line : body.split(u'\n'))
+    if (line.startsWith(QStringLiteral("[^"))) words.notes << Words(line.section(u':', 1));
+  body.remove(QRegularExpression(QStringLiteral("^\\[\\^\\d\\]:.*$"), QRegularExpression::MultilineOption));
+  body.remove(QRegularExpression(QStringLiteral("\\[\\^\\d\\]|!\\[\\]\\([^)]*\\)")));
+  words.story = Words(body);
+  return words;
+}
+
+bool Convert(const QString& program, const QStringList& args, const QString& dir) {
+  QProcess process;
+  process.setWorkingDirectory(dir);
+  process.setProcessChannelMode(QProcess::MergedChannels);
+  process.start(program, args);
+  const bool done = process.waitForFinished(120000) && process.exitStatus() == QProcess::NormalExit &&
+                    process.exitCode() == 0;
+  EXPECT_TRUE(done) << program.toStdString() << " " << args.join(u' ').toStdString() << ":\n"
+                    << process.readAll().toStdString();
+  return done;
+}
+
+TEST(ConvertedBooksTest, EveryWordOfTheStoryOnceInOrderAndNoNotesOrContents) {
+  const QString pandoc = QStandardPaths::findExecutable(QStringLiteral("pandoc"));
+  if (pandoc.isEmpty()) GTEST_SKIP() << "pandoc is not installed";
+  QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
+  const QString at = dir.path();
+  {
+    QFile source(at + QStringLiteral("/story.md"));
+    ASSERT_TRUE(source.open(QIODevice::WriteOnly));
+    source.write(kStory);
+  }
+  QImage picture(40, 30, QImage::Format_RGB32);
+  picture.fill(Qt::darkBlue);
+  ASSERT_TRUE(picture.save(at + QStringLiteral("/mayak.png")));
+
+  QStringList books;
+  const auto make = [&](const QString& program, const QStringList& args, const QString& book) {
+    if (Convert(program, args, at)) books << book;
+  };
+  make(pandoc, {"story.md", "--toc", "-o", "pandoc3.epub"}, "pandoc3.epub");
+  make(pandoc, {"story.md", "--toc", "-t", "epub2", "-o", "pandoc2.epub"}, "pandoc2.epub");
+  make(pandoc, {"story.md", "-t", "fb2", "-o", "pandoc.fb2"}, "pandoc.fb2");
+  {
+    QFile fb2(at + QStringLiteral("/pandoc.fb2")), zip(at + QStringLiteral("/pandoc.fb2.zip"));
+    ASSERT_TRUE(fb2.open(QIODevice::ReadOnly) && zip.open(QIODevice::WriteOnly));
+    zip.write(Zip({{"pandoc.fb2", fb2.readAll().toStdString()}}));
+    books << "pandoc.fb2.zip";
+  }
+  const QString calibre = QStandardPaths::findExecutable(QStringLiteral("ebook-convert"));
+  if (!calibre.isEmpty()) {
+    make(pandoc, {"story.md", "-s", "--toc", "-o", "story.html"}, {});
+    make(calibre, {"story.html", "calibre2.epub", "--no-default-epub-cover"}, "calibre2.epub");
+    make(calibre, {"story.html", "calibre3.epub", "--no-default-epub-cover", "--epub-version=3"}, "calibre3.epub");
+    make(calibre, {"pandoc.fb2", "calibre_fb2.epub", "--no-default-epub-cover"}, "calibre_fb2.epub");
+  }
+  books.removeAll(QString());
+
+  const StoryWords want = SplitStory();
+  ASSERT_GT(want.story.size(), 40);
+  for (const QString& book : books) {
+    SCOPED_TRACE(book.toStdString());
+    bool isBook = false;
+    const QStringList lines = ReadTextFile(at + u'/' + book, &isBook);
+    EXPECT_TRUE(isBook);
+    QStringList got = Words(lines.join(u'\n'));
+    const auto storyFirst = [&] { return got.first(std::min(got.size(), want.story.size())) == want.story; };
+    while (!got.isEmpty() && want.front.contains(got.front()) && !storyFirst()) got.removeFirst();
+    // The story whole, then nothing of it again and nothing of the notes.
+    const QStringList after = got.mid(want.story.size());
+    EXPECT_TRUE(storyFirst() && std::none_of(after.begin(), after.end(), [&](const QString& w) {
+                  return want.story.contains(w) || want.notes.contains(w);
+                })) << "read:\n" << lines.join(u'\n').toStdString();
+    for (const QString& line : lines) {
+      EXPECT_FALSE(line.contains(u'↩')) << line.toStdString();
+      EXPECT_NE(line.trimmed(), QString()) << "a blank unit";
+    }
+  }
+  if (calibre.isEmpty()) GTEST_SKIP() << "calibre is not installed: only pandoc's books were read";
+}
+
 // The session reads a book the user chose and reports one it cannot read.
 class BookSessionTest : public ProgramFixture {
  protected:
@@ -486,6 +694,55 @@ TEST_F(BookSessionTest, ChosenBookIsReadAndABrokenOneReported) {
       << platform.messages[0].toStdString();
   EXPECT_EQ(text.CurrentLine, "broken.fb2.zip");
   text.DXDraw1->Finalize();
+}
+
+// A book's long paragraph is shown whole, in units the session's font fits
+// on the screen; a plain text's long line keeps its rule: its beginning.
+TEST_F(BookSessionTest, ALongParagraphIsShownWholeInUnitsThatFit) {
+  std::ofstream(program.dir.path() / "Config.ini", std::ios::app) << "\r\n[SAFETY]\r\nAccepted=1\r\n";
+  QString paragraph;
+  for (int i = 1; paragraph.size() < 1365; ++i)
+    paragraph += QStringLiteral("Смотритель шёл по берегу %1, и каждый шаг отдавался в мокром песке. ").arg(i);
+  paragraph = paragraph.trimmed();
+  const QByteArray book = "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<FictionBook><body><p>" + paragraph.toUtf8() +
+                          "</p><p>Конец.</p></body></FictionBook>";
+  const auto show = [&](const QByteArray& bytes, const char* name) {
+    Choose(bytes, name);
+    text.PrepareSurface();
+    Guard(platform, [&] { text.StartTextSession(); });
+    EXPECT_TRUE(platform.messages.empty());
+    text.LineIndex = -1;  // from the first line on
+    QStringList shown;
+    const int height = QFontMetrics(text.TextFont.ToQFont()).height();
+    do {
+      text.TextTimerTimer();
+      shown << text.CurrentLine;
+      QString drawn;
+      for (const QString& piece : text.Pieces()) drawn += piece;
+      EXPECT_EQ(drawn, text.CurrentLine) << "drawn whole";
+      EXPECT_LE(307.2 + double(text.Pieces().size()) * height, 768.0) << "on the screen whole";
+    } while (text.LineIndex + 1 < text.TextLines.size());
+    text.DXDraw1->Finalize();
+    return shown;
+  };
+  gen.Label1Font.size = 36;  // nine lines of it fill the screen below the text's top
+  const QStringList units = show(book, "long.fb2");
+  ASSERT_GT(units.size(), 3);
+  EXPECT_EQ(units.mid(0, units.size() - 1).join(u' '), paragraph);
+  EXPECT_EQ(units.back(), QStringLiteral("Конец."));
+  for (const QString& unit : units) EXPECT_TRUE(unit.endsWith(u'.')) << "cut at a sentence's end";
+
+  const QStringList plain = [&] {
+    Choose(paragraph.toUtf8() + "\n", "long.txt");
+    text.PrepareSurface();
+    Guard(platform, [&] { text.StartTextSession(); });
+    text.TextTimerTimer();
+    text.DXDraw1->Finalize();
+    return text.TextLines;
+  }();
+  EXPECT_EQ(plain, QStringList{paragraph});
+  EXPECT_EQ(text.CurrentLine, paragraph);
+  EXPECT_EQ(text.Pieces().size(), 1u) << "only its beginning is shown";
 }
 
 TEST_F(BookSessionTest, BothDialogsOfferTheBooksAfterTheirTwoFilters) {

@@ -4,6 +4,9 @@
 
 #include "sessions/text_rules.h"
 
+// Failures show the text, not its code units.
+void PrintTo(const QString& s, std::ostream* os) { *os << s.size() << ":\"" << s.toStdString() << '"'; }
+
 namespace {
 
 // Every character 10 pixels wide, so 900 pixels hold 90 characters.
@@ -51,6 +54,68 @@ TEST(BreakLine, HundredThousandCharactersStayQuick) {
   ASSERT_EQ(pieces.size(), 1u) << "far more than ten pieces";
   // Never the whole line at each step: a bounded prefix search per piece.
   EXPECT_LT(measured, 10 * 20 * 4096);
+}
+
+// A book's paragraph in units: each one drawn whole, all of them the paragraph.
+TEST(SplitIntoUnits, SentenceEndsFirstThenBetweenWords) {
+  const QString sentence = QStringLiteral("abcdefgh abcdefgh abcdefgh.");  // 27 characters
+  const QString quoted = QStringLiteral("«abcd efgh?» ");
+  const QString word9 = QStringLiteral("abcdefgh ");
+  struct Case {
+    const char* name;
+    QString paragraph;
+    std::vector<QString> want;
+  };
+  // Pieces end after a space, so ten of them hold 30 of these sentences (839
+  // characters), not the 33 that 900 characters would.
+  const auto sentences = [&](int n) { return QStringList(n, sentence).join(u' '); };
+  const Case cases[] = {
+      {"fits: itself", sentence, {sentence}},
+      {"empty", QString(), {QString()}},
+      {"cut after the last sentence that fits", sentences(34), {sentences(30), sentences(4)}},
+      {"a closing quote stays with its sentence", quoted.repeated(80).trimmed(),
+       {quoted.repeated(65).trimmed(), quoted.repeated(15).trimmed()}},
+      {"no sentence end: between words, ten pieces full", word9.repeated(120).trimmed(),
+       {word9.repeated(100).trimmed(), word9.repeated(20).trimmed()}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::vector<QString> units = SplitIntoUnits(c.paragraph, TenEach);
+    EXPECT_EQ(units, c.want);
+    QStringList all;
+    for (const QString& unit : units) {
+      const std::vector<QString> pieces = Break(unit);
+      QString drawn;
+      for (const QString& piece : pieces) drawn += piece;
+      EXPECT_EQ(drawn, unit) << "drawn whole";
+      all << unit;
+    }
+    EXPECT_EQ(all.join(u' '), c.paragraph);
+  }
+}
+
+TEST(SplitIntoUnits, AsManyPiecesAsTheScreenShowsWhole) {
+  // From y = 307.2 down to 768: 460.8 pixels.
+  EXPECT_EQ(PiecesOnScreen(20), 10);
+  EXPECT_EQ(PiecesOnScreen(46), 10);
+  EXPECT_EQ(PiecesOnScreen(47), 9);
+  EXPECT_EQ(PiecesOnScreen(230), 2);
+  EXPECT_EQ(PiecesOnScreen(461), 1);
+  EXPECT_EQ(PiecesOnScreen(0), 10);
+}
+
+TEST(SplitIntoUnits, AHugeParagraphIsSplitAPartAtATime) {
+  const QString huge = QStringLiteral("word ").repeated(200000).trimmed();
+  long long measured = 0;
+  const auto counting = [&](QStringView s) {
+    measured += s.size();
+    return TenEach(s);
+  };
+  const std::vector<QString> units = SplitIntoUnits(huge, counting);
+  ASSERT_EQ(units.size(), 16u);
+  EXPECT_EQ(units[0].size(), 899);  // ten pieces of 18 words, the last space dropped
+  EXPECT_EQ(units.back().size(), huge.size() - 15 * 900) << "the rest, split when it is reached";
+  EXPECT_LT(measured, 15 * 10 * 20 * 128) << "each piece measured near its own length";
 }
 
 TEST(Drift, OneTickAtTwentySevenMinutesAndTheEnds) {

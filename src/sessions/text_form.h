@@ -90,6 +90,7 @@ class TTextForm : public QWidget, public FormLife {
 
   QString CurrentLine;
   QStringList TextLines;
+  bool TextIsBook = false;  // its lines are paragraphs, split where they are too long to show
   int LineIndex = 0;
   double SessionFrequency = 0;
   long long SessionTime = 0;

@@ -21,6 +21,15 @@ long long RoundHalfEven(double v);
 // limit is cut where the limit falls, as there is no space to cut at.
 std::vector<QString> BreakLine(const QString& line, const std::function<int(QStringView)>& width,
                                int limit = 900, int maxPieces = 10);
+// How many pieces of this height fit on the surface from the first piece's
+// top at 40 % of its height down to its bottom, at most `maxPieces`.
+int PiecesOnScreen(int pieceHeight, int maxPieces = 10);
+// A book's paragraph as the units it is shown in, each a line that BreakLine
+// draws whole: the paragraph itself when it fits, else cut at the last
+// sentence end that fits, or between words where no sentence ends in time.
+// After `maxUnits - 1` units the rest is the last one, split when reached.
+std::vector<QString> SplitIntoUnits(const QString& paragraph, const std::function<int(QStringView)>& width,
+                                    int limit = 900, int maxPieces = 10, int maxUnits = 16);
 
 // One lamp tick's drift of the frequency (Hz) over a session of `lengthMs`:
 // down towards 0.5 for sleep, up towards 15 for wakefulness; at the floor or

@@ -55,28 +55,55 @@ class Paragraph {
       i = end;
     }
   }
+  // A table's next cell begins: its text follows the cells before it in the
+  // row, after a mark that empty cells do not repeat.
+  void NextCell() {
+    if (!text_.isEmpty() && !text_.endsWith(kCellMark)) text_ += kCellMark;
+    space_ = !text_.isEmpty();
+  }
   qsizetype Size() const { return text_.size(); }
+  QStringView Text() const { return text_; }
   QString Take() {
     space_ = false;
+    if (!text_.isEmpty() && text_.back() == kCellMark.back() && text_.endsWith(kCellMark))
+      text_.chop(kCellMark.size());  // the row's last cells were empty
     return std::exchange(text_, QString());
   }
 
  private:
+  static constexpr QStringView kCellMark = u" ·";
   QString text_;
   bool space_ = false;
 };
+
+// Blank to a reader: white space of any kind, non-breaking ones included, and
+// the characters of no width.
+bool IsBlank(QChar c) {
+  const char16_t u = c.unicode();
+  if ((u > 0x20 && u < 0x85) || (u > 0xA0 && u < 0x1680)) return false;  // letters, the common case, at once
+  return c.isSpace() || u == 0x200B || u == 0x2060 || u == 0xFEFF;
+}
+
+bool HasText(QStringView text) {
+  return std::any_of(text.begin(), text.end(), [](QChar c) { return !IsBlank(c); });
+}
 
 // The book's lines, up to the cap on its characters.
 class Lines {
  public:
   explicit Lines(qsizetype maxChars) : left_(maxChars) {}
-  // An empty paragraph is left out; one past the cap is cut there.
+  // A paragraph with nothing to read is left out, blanks at its ends are
+  // trimmed; one past the cap is cut there.
   void Add(Paragraph& paragraph) {
     QString line = paragraph.Take();
-    if (line.isEmpty() || Full()) return;
+    qsizetype from = 0, to = line.size();
+    while (from < to && IsBlank(line[from])) ++from;
+    while (to > from && IsBlank(line[to - 1])) --to;
+    if (from == to || Full()) return;
+    if (from > 0 || to < line.size()) line = line.sliced(from, to - from);
     if (line.size() > left_) {
       line.truncate(left_);
-      while (line.endsWith(u' ')) line.chop(1);  // the cut may fall just after a space
+      while (IsBlank(line.back())) line.chop(1);  // the cut may fall just after a space
     }
     left_ -= line.size();
     list_.append(line);
@@ -86,6 +113,16 @@ class Lines {
   bool Overflows(const Paragraph& paragraph) const { return paragraph.Size() >= left_; }
   QStringList Take() { return std::move(list_); }
   bool Empty() const { return list_.isEmpty(); }
+  // What has been added so far, to go back to when a document turns out to
+  // be a contents page.
+  struct Mark {
+    qsizetype lines, left;
+  };
+  Mark Here() const { return {list_.size(), left_}; }
+  void Back(const Mark& mark) {
+    list_.resize(mark.lines);
+    left_ = mark.left;
+  }
 
  private:
   qsizetype left_;
@@ -101,16 +138,69 @@ QStringList Finish(Lines& lines, const XmlOutcome& outcome) {
   NoText();
 }
 
-// FictionBook: the paragraphs of the first body that is not the notes.
-bool IsParagraph(QStringView name) {
-  return IsOneOf(name, {u"p", u"v", u"subtitle", u"text-author", u"td", u"th"});
-}
+// FictionBook: the paragraphs of the first body that is not the notes. A
+// table's row is one, its cells in order.
+bool IsParagraph(QStringView name) { return IsOneOf(name, {u"p", u"v", u"subtitle", u"text-author", u"tr"}); }
+
+bool IsCell(QStringView name) { return IsOneOf(name, {u"td", u"th"}); }
 
 bool IsNotesBody(QStringView name) { return IsOneOf(name, {u"notes", u"comments", u"footnotes"}); }
 
-// XHTML: text outside these is the page's furniture.
+// XHTML: text outside these is the page's furniture; the navigation holds
+// the contents and the landmarks.
 bool IsSkipped(QStringView name) {
-  return IsOneOf(name, {u"head", u"script", u"style", u"svg", u"math", u"template", u"noscript"});
+  return IsOneOf(name, {u"head", u"script", u"style", u"svg", u"math", u"template", u"noscript", u"nav"});
+}
+
+bool HasToken(QStringView value, std::initializer_list<const char16_t*> tokens) {
+  for (QStringView token : value.tokenize(u' ', Qt::SkipEmptyParts))
+    if (IsOneOf(token, tokens)) return true;
+  return false;
+}
+
+// Notes, the marks that lead to them and back, and contents, as the EPUB
+// vocabulary, the ARIA roles and the converters' classes name them: a reader
+// goes to them, they are not read in the story's course. Also takes the
+// element's id into `id` while it is empty. Runs for every element: the
+// names are told apart by their length first.
+bool IsLeftOut(const QXmlStreamAttributes& attributes, QString& id) {
+  using namespace Qt::StringLiterals;
+  for (const QXmlStreamAttribute& a : attributes) {
+    const QStringView name = a.qualifiedName(), value = a.value();
+    switch (name.size()) {
+      case 2:
+        if (id.isEmpty() && name == u"id"_s) id = value.toString();
+        break;
+      case 4:
+        if (name == u"role"_s && value.contains(u"doc-"_s) &&
+            HasToken(value, {u"doc-footnote", u"doc-endnotes", u"doc-endnote", u"doc-noteref", u"doc-backlink",
+                             u"doc-toc", u"doc-pagelist"}))
+          return true;
+        break;
+      case 5:
+        // Every element of some books has a class; few name a note.
+        if (name == u"class"_s && value.contains(u"footnote"_s, Qt::CaseInsensitive) &&
+            HasToken(value, {u"footnotes", u"footnote-ref", u"footnote-back"}))
+          return true;
+        break;
+      default:
+        if (name.endsWith(u":type"_s) && HasToken(value, {u"footnotes", u"footnote", u"endnotes", u"endnote",
+                                                          u"rearnotes", u"rearnote", u"noteref", u"toc",
+                                                          u"landmarks", u"page-list"}))
+          return true;
+    }
+  }
+  return false;
+}
+
+// A link to a place in the book itself, not to the world outside.
+bool IsInternalLink(QStringView href) {
+  if (href.isEmpty()) return false;
+  const qsizetype colon = href.indexOf(u':');
+  if (colon < 0) return true;
+  // A colon after a path's first character is no scheme's.
+  const QStringView before = href.first(colon);
+  return std::any_of(before.begin(), before.end(), [](QChar c) { return c == u'/' || c == u'?' || c == u'#'; });
 }
 
 // Elements that begin and end a unit shown; everything else runs on inline.
@@ -118,43 +208,121 @@ bool IsBlock(QStringView name) {
   return IsOneOf(name, {u"p",       u"div",        u"h1",     u"h2",      u"h3",      u"h4",    u"h5",
                         u"h6",      u"li",         u"blockquote", u"dd",  u"dt",      u"pre",   u"td",
                         u"th",      u"tr",         u"caption", u"figcaption", u"figure", u"section", u"article",
-                        u"aside",   u"header",     u"footer", u"nav",     u"main",    u"address", u"hr",
+                        u"aside",   u"header",     u"footer", u"main",    u"address", u"hr",
                         u"table",   u"ul",         u"ol",     u"dl",      u"body",    u"center", u"br"});
 }
 
-void ReadXhtml(const ChunkSource& source, Lines& lines) {
+// A note's mark as a link's whole text: a number or asterisks, bare or in
+// brackets ("1", "[12]", "*").
+bool IsNoteMark(QStringView text) {
+  text = text.trimmed();
+  if (text.size() >= 2 && ((text.front() == u'[' && text.back() == u']') || (text.front() == u'(' && text.back() == u')')))
+    text = text.sliced(1, text.size() - 2).trimmed();
+  if (text.isEmpty() || text.size() > 4) return false;
+  const bool digits = std::all_of(text.begin(), text.end(), [](QChar c) { return c.isDigit(); });
+  return digits || std::all_of(text.begin(), text.end(), [](QChar c) { return c == u'*'; });
+}
+
+// What one document turned out to be.
+enum class Document { Story, Contents, Note };
+
+// Reads one document of the book, at `path` in the archive. `noteTargets`
+// gathers where the note marks lead ("path#id"); a document that begins at
+// one of them is a note. A contents page has all its text in links into the book.
+Document ReadXhtml(const ChunkSource& source, const QString& path, Lines& lines, QSet<QString>& noteTargets) {
   Paragraph block;
-  int depth = 0, skipDepth = 0;
+  int depth = 0, skipDepth = 0, rowDepth = 0, linkDepth = 0;
+  bool linked = false, unlinked = false;
+  QString linkText, linkTarget, firstId;
+  QSet<QString> marked;  // kept only from a story: numbered links on a contents page lead to chapters
+  // A link's text waits for its end: a note's mark is known by all of it.
+  const auto endLink = [&] {
+    if (!linkTarget.isEmpty() && IsNoteMark(linkText)) {
+      marked.insert(linkTarget);
+    } else {
+      block.Append(linkText);
+    }
+    linkText.clear();
+  };
+  // A block ends a unit, except inside a table's row, where it parts words.
+  const auto blockEdge = [&] {
+    if (linkDepth) endLink();
+    if (rowDepth)
+      block.Append(u" ");
+    else
+      lines.Add(block);
+  };
   ReadXml(source, [&](QXmlStreamReader& xml) {
     switch (xml.tokenType()) {
       case QXmlStreamReader::StartElement: {
         ++depth;
         const QStringView name = LocalName(xml.qualifiedName());
         if (skipDepth) return true;
-        if (IsSkipped(name)) {
+        const QXmlStreamAttributes attributes = xml.attributes();
+        if (IsSkipped(name) || IsLeftOut(attributes, firstId)) {
           skipDepth = depth;
-        } else if (IsBlock(name)) {
+        } else if (rowDepth && IsCell(name)) {
+          block.NextCell();
+        } else if (!rowDepth && name.size() == 2 && name == u"tr") {
           lines.Add(block);
+          rowDepth = depth;
+        } else if (IsBlock(name)) {
+          blockEdge();
+        } else if (!linkDepth && name.size() == 1 && name.front() == u'a') {
+          const QString href = attributes.value(QStringLiteral("href")).toString();
+          if (IsInternalLink(href)) {
+            linkDepth = depth;
+            const qsizetype hash = href.indexOf(u'#');
+            const QString file = href.first(hash < 0 ? href.size() : hash);
+            linkTarget = hash < 0 ? QString() : (file.isEmpty() ? path : ResolveArchivePath(path, file)) + href.sliced(hash);
+          }
         }
         return !lines.Full();
       }
       case QXmlStreamReader::EndElement:
         if (skipDepth == depth) {
           skipDepth = 0;
-        } else if (!skipDepth && IsBlock(LocalName(xml.qualifiedName()))) {
-          lines.Add(block);
+        } else if (!skipDepth) {
+          if (depth == rowDepth) {
+            rowDepth = 0;
+            lines.Add(block);
+          } else if (depth == linkDepth) {
+            endLink();
+            linkDepth = 0;
+          } else if (IsBlock(LocalName(xml.qualifiedName()))) {
+            blockEdge();
+          }
         }
         --depth;
         return !lines.Full();
       case QXmlStreamReader::Characters:
-        if (!skipDepth && depth > 0) block.Append(xml.text());
+        if (!skipDepth && depth > 0) {
+          const QStringView text = xml.text();
+          if (linkDepth) {
+            linked = linked || HasText(text);
+            if (linkText.size() < 64) {
+              linkText += text;
+              return true;
+            }
+            endLink();  // too long for a mark: it is the book's text
+          }
+          // Only what the paragraph kept is looked at: a run of spaces is not.
+          const qsizetype before = block.Size();
+          block.Append(text);
+          unlinked = unlinked || (!linkDepth && HasText(block.Text().sliced(before)));
+        }
         return !lines.Overflows(block);
       default:
         return true;
     }
   });
   // What a fault, a cap or the end left over.
+  if (linkDepth) endLink();
   lines.Add(block);
+  if (!firstId.isEmpty() && noteTargets.contains(path + u'#' + firstId)) return Document::Note;
+  if (linked && !unlinked) return Document::Contents;
+  noteTargets.unite(marked);
+  return Document::Story;
 }
 
 QStringList ReadEpub(BookArchive& zip, const BookLimits& limits) {
@@ -175,13 +343,15 @@ QStringList ReadEpub(BookArchive& zip, const BookLimits& limits) {
   };
   QHash<QString, Item> manifest;
   QStringList spine;
-  bool inManifest = false, inSpine = false, hasSpine = false;
+  QSet<QString> contents;  // EPUB 2 names its contents page in the guide
+  bool inManifest = false, inSpine = false, inGuide = false, hasSpine = false;
   const QByteArray opf = zip.Read(package, limits.indexCap);
   ReadXml(Slices(opf), [&](QXmlStreamReader& xml) {
     const QStringView name = LocalName(xml.qualifiedName());
     if (xml.tokenType() == QXmlStreamReader::EndElement) {
       if (name == u"manifest") inManifest = false;
       if (name == u"spine") inSpine = false;
+      if (name == u"guide") inGuide = false;
       return true;
     }
     if (xml.tokenType() != QXmlStreamReader::StartElement) return true;
@@ -190,6 +360,10 @@ QStringList ReadEpub(BookArchive& zip, const BookLimits& limits) {
       inManifest = true;
     } else if (name == u"spine") {
       inSpine = hasSpine = true;
+    } else if (name == u"guide") {
+      inGuide = true;
+    } else if (inGuide && name == u"reference" && HasToken(a.value(QStringLiteral("type")), {u"toc"})) {
+      contents.insert(ResolveArchivePath(package, a.value(QStringLiteral("href")).toString()));
     } else if (inManifest && name == u"item") {
       const bool nav = a.value(QStringLiteral("properties")).split(u' ').contains(u"nav");
       manifest.insert(a.value(QStringLiteral("id")).toString(),
@@ -203,16 +377,17 @@ QStringList ReadEpub(BookArchive& zip, const BookLimits& limits) {
   if (!hasSpine || spine.isEmpty()) throw BookError(QStringLiteral("The EPUB has no spine."));
 
   Lines lines(limits.maxChars);
-  QSet<QString> seen;
+  QSet<QString> seen, noteTargets;
   for (const QString& id : spine) {
     const auto it = manifest.constFind(id);
     if (it == manifest.cend() || it->nav || seen.contains(id)) continue;
     seen.insert(id);
     if (!it->type.isEmpty() && !it->type.contains(QStringLiteral("html"))) continue;
     const QString path = ResolveArchivePath(package, it->href);
-    if (path.isEmpty() || !zip.Has(path)) continue;
+    if (path.isEmpty() || contents.contains(path) || !zip.Has(path)) continue;
+    const Lines::Mark before = lines.Here();
     try {
-      ReadXhtml(zip.Stream(path, limits.entryCap), lines);
+      if (ReadXhtml(zip.Stream(path, limits.entryCap), path, lines, noteTargets) != Document::Story) lines.Back(before);
     } catch (const BookError&) {
       // A chapter in an encoding nobody knows: the others still read.
     }
@@ -227,7 +402,7 @@ QStringList ReadEpub(BookArchive& zip, const BookLimits& limits) {
 QStringList ReadFictionBook(const ChunkSource& source, const BookLimits& limits) {
   Lines lines(limits.maxChars);
   Paragraph paragraph;
-  int depth = 0, bodyDepth = 0, paragraphDepth = 0;
+  int depth = 0, bodyDepth = 0, paragraphDepth = 0, skipDepth = 0;
   bool bodyDone = false;
   const XmlOutcome outcome = ReadXml(source, [&](QXmlStreamReader& xml) {
     switch (xml.tokenType()) {
@@ -235,15 +410,21 @@ QStringList ReadFictionBook(const ChunkSource& source, const BookLimits& limits)
         ++depth;
         const QStringView name = LocalName(xml.qualifiedName());
         if (depth == 1) return name == u"FictionBook";
+        if (skipDepth) return true;
         if (!bodyDepth) {
           if (depth == 2 && name == u"body" && !IsNotesBody(xml.attributes().value(QStringLiteral("name"))))
             bodyDepth = depth;
+        } else if (name.size() == 1 && name.front() == u'a' && xml.attributes().value(QStringLiteral("type")) == u"note") {
+          skipDepth = depth;  // the note's mark; the notes are in a body of their own
         } else if (!paragraphDepth && IsParagraph(name)) {
           paragraphDepth = depth;
+        } else if (paragraphDepth && IsCell(name)) {
+          paragraph.NextCell();
         }
         return true;
       }
       case QXmlStreamReader::EndElement:
+        if (depth == skipDepth) skipDepth = 0;
         if (depth == paragraphDepth) {
           lines.Add(paragraph);
           paragraphDepth = 0;
@@ -253,7 +434,7 @@ QStringList ReadFictionBook(const ChunkSource& source, const BookLimits& limits)
         if (depth-- == bodyDepth) bodyDone = true;
         return !bodyDone && !lines.Full();
       case QXmlStreamReader::Characters:
-        if (paragraphDepth) paragraph.Append(xml.text());
+        if (paragraphDepth && !skipDepth) paragraph.Append(xml.text());
         return !lines.Overflows(paragraph);
       default:
         return true;
@@ -272,6 +453,11 @@ QStringList ReadZippedBook(const QByteArray& bytes, const BookLimits& limits) {
   if (zip.Read(QStringLiteral("mimetype"), 64).trimmed() == "application/epub+zip")
     throw BookError(QStringLiteral("The EPUB has no package document."));
   throw BookError(QStringLiteral("The archive holds no FictionBook or EPUB book."));
+}
+
+bool IsBook(QIODevice& file) {
+  const QByteArray head = file.peek(kHead);
+  return IsZip(head) || XmlRootIs(head, u"FictionBook");
 }
 
 QStringList ReadReadingText(QIODevice& file, const BookLimits& limits) {

@@ -24,6 +24,10 @@ struct BookLimits {
   std::int64_t maxFile = std::int64_t(1) << 30;
 };
 
+// Whether the file is a book (a FictionBook, bare or zipped, or an EPUB)
+// rather than plain text. Reads nothing from it.
+bool IsBook(QIODevice& file);
+
 // Throws BookError when a book cannot be read or holds no text. Plain text
 // reads as DecodeReadingText and SplitLines say, whatever its size.
 QStringList ReadReadingText(QIODevice& file, const BookLimits& limits = {});

@@ -4,6 +4,36 @@
 
 #include "texts/cp1251.h"
 
+namespace {
+
+// KOI8-R read as the code page shows its letters in the wrong case: capitals
+// inside words ("зМБЧБ"). Counts, for each reading, the capitals that follow
+// a small letter; KOI8-R when the code page makes many more of them and most
+// of the letters would be small in KOI8-R. Anything less clear stays CP1251.
+bool LooksLikeKoi8(QByteArrayView bytes) {
+  // The Cyrillic letters of each: CP1251 has capitals at 0xC0..0xDF, small at
+  // 0xE0..0xFF; KOI8-R the other way round.
+  const auto small1251 = [](unsigned char b) { return b >= 0xE0; };
+  qsizetype inWord1251 = 0, inWordKoi8 = 0, upperHalf = 0, lowerHalf = 0;
+  bool prevLetter = false, prevSmall1251 = false;
+  for (const char c : bytes) {
+    const auto b = static_cast<unsigned char>(c);
+    if (b < 0xC0) {
+      prevLetter = false;
+      continue;
+    }
+    const bool small = small1251(b);
+    (small ? upperHalf : lowerHalf) += 1;
+    if (prevLetter && prevSmall1251 && !small) ++inWord1251;  // small then capital, as CP1251
+    if (prevLetter && !prevSmall1251 && small) ++inWordKoi8;  // the same as KOI8-R
+    prevLetter = true;
+    prevSmall1251 = small;
+  }
+  return inWord1251 > 4 * inWordKoi8 && lowerHalf > 2 * upperHalf;
+}
+
+}  // namespace
+
 QString DecodeReadingText(const QByteArray& bytes) {
   // A byte-order mark names the encoding outright; without one, nothing changes.
   const auto marked = [&](qsizetype mark, QStringDecoder::Encoding encoding) {
@@ -16,6 +46,7 @@ QString DecodeReadingText(const QByteArray& bytes) {
   QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
   QString text = utf8(bytes);
   if (!utf8.hasError()) return text;
+  if (LooksLikeKoi8(bytes)) return QStringDecoder("KOI8-R").decode(bytes);
   text.resize(bytes.size());
   QChar* out = text.data();
   for (qsizetype i = 0; i < bytes.size(); ++i) out[i] = QChar(Cp1251ToUnicode(static_cast<unsigned char>(bytes[i])));
