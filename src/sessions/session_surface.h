@@ -10,6 +10,7 @@
 
 #include "sessions/frame_scaler.h"
 
+class FrameView;
 class QWidget;
 
 // Where a session's frames appear: a 1024 x 768 picture shown over the whole
@@ -22,9 +23,23 @@ class QWidget;
 // Its frame timer calls OnTimer at most once per interval; an interval of 0
 // means once per presented frame, never a busy loop.
 //
-// The view, and with it any OpenGL context, is made when the surface is first
-// initialised: creating a context loads the driver, which a start-up must not
-// wait for.
+// The view (a FrameView: frame_view.h), and with it any OpenGL context, is
+// made when the surface is first initialised: creating a context loads the
+// driver, which a start-up must not wait for.
+//
+// The canvas protocol. The canvas is the one picture of what the screen
+// shows, at the surface's size; a session draws into it in place and
+// PresentCanvas shows the parts it changed. PresentRows may instead show a
+// change scaled straight from other rows (the pendulum's frame cache), where
+// the view puts frames on screen itself: the canvas then falls behind the
+// screen. Whatever reads or draws on it next (Canvas, Presented, and so any
+// paint of the view) first calls CatchUp, which runs OnCanvasBehind once;
+// the session must then bring the canvas up to the screen. The pendulum
+// keeps what for it: shownFrame_, the cached frame on screen; canvasFrame_,
+// the one the canvas holds, behind shownFrame_ only between a PresentRows
+// and the next CatchUp; shownOverlays_, what is drawn over the swing, which
+// the cache's rows lack, so rows are shown only when it and the next
+// overlays are both empty.
 class SessionSurface : public QObject {
   Q_OBJECT
  public:
@@ -116,7 +131,7 @@ class SessionSurface : public QObject {
   void RunFrame();
 
   QWidget* window_ = nullptr;
-  QWidget* view_ = nullptr;
+  FrameView* view_ = nullptr;  // a child of the window, which owns it
   bool openGL_ = false;
   QSize size_{kWidth, kHeight};
   bool initialized_ = false;
