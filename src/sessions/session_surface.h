@@ -27,19 +27,21 @@ class QWidget;
 // made when the surface is first initialised: creating a context loads the
 // driver, which a start-up must not wait for.
 //
-// The canvas protocol. The canvas is the one picture of what the screen
-// shows, at the surface's size; a session draws into it in place and
-// PresentCanvas shows the parts it changed. PresentRows may instead show a
-// change scaled straight from other rows (the pendulum's frame cache), where
-// the view puts frames on screen itself: the canvas then falls behind the
-// screen. Whatever reads or draws on it next (Canvas, Presented, and so any
-// paint of the view) first calls CatchUp, which runs OnCanvasBehind once;
-// the session must then bring the canvas up to the screen. The pendulum
-// keeps what for it: shownFrame_, the cached frame on screen; canvasFrame_,
-// the one the canvas holds, behind shownFrame_ only between a PresentRows
-// and the next CatchUp; shownOverlays_, what is drawn over the swing, which
-// the cache's rows lack, so rows are shown only when it and the next
-// overlays are both empty.
+// The canvas protocol, in short:
+// - The canvas (Canvas) is the picture of what the screen shows, at the
+//   surface's size. A session draws into it in place; PresentCanvas shows the
+//   parts it changed.
+// - PresentRows shows a change scaled straight from other rows (the
+//   pendulum's frame cache), past the canvas, where the view can: the canvas
+//   is then behind the screen.
+// - Before the canvas is next read or drawn on (Canvas, Presented, and so any
+//   paint of the view), CatchUp runs OnCanvasBehind once, in which the
+//   session brings the canvas up to the screen.
+// - The pendulum's marks: shownFrame_ is the cached frame on screen,
+//   canvasFrame_ the one the canvas holds (behind shownFrame_ only from a
+//   PresentRows to the next CatchUp), shownOverlays_ what is drawn over the
+//   swing. The cache's rows hold no overlays, so rows are shown only while it
+//   and the step's own overlays are both empty.
 class SessionSurface : public QObject {
   Q_OBJECT
  public:
