@@ -16,6 +16,7 @@
 #include "sessions/pendulum_form.h"
 #include "sessions/text_form.h"
 #include "support/program_fixture.h"
+#include "support/scaler_pictures.h"
 
 namespace {
 
@@ -131,93 +132,6 @@ TEST_F(PendulumTest, FramesDrawnWhereTheyChangeMatchAWholeRedrawOverASwing) {
         << "step " << i << ", frame " << from << " to " << pendulum.FrameIndex;
   }
   EXPECT_TRUE(platform.messages.empty());
-}
-
-// Hard edges one pixel apart, a ramp and noise: a pixel mixed from the wrong
-// neighbour or with the wrong weight shows.
-QImage ScalerPicture() {
-  QImage picture(1024, 768, QImage::Format_RGB32);
-  for (int y = 0; y < picture.height(); ++y)
-    for (int x = 0; x < picture.width(); ++x)
-      picture.setPixel(x, y, qRgb(x / 4, ((x / 3 + y / 2) % 2) * 255, static_cast<int>((x * 2654435761u ^ y * 40503u) >> 24)));
-  return picture;
-}
-
-int WorstChannel(const QImage& a, const QImage& b, double* mean = nullptr) {
-  int worst = 0;
-  double sum = 0;
-  for (int y = 0; y < a.height(); ++y)
-    for (int x = 0; x < a.width(); ++x) {
-      const QRgb p = a.pixel(x, y), q = b.pixel(x, y);
-      const int d = std::max({std::abs(qRed(p) - qRed(q)), std::abs(qGreen(p) - qGreen(q)), std::abs(qBlue(p) - qBlue(q))});
-      worst = std::max(worst, d);
-      sum += d;
-    }
-  if (mean) *mean = sum / (static_cast<double>(a.width()) * a.height());
-  return worst;
-}
-
-// Up (the common screens, and far up), unscaled, down, and sizes that leave
-// no tap on a whole pixel.
-const QSize kScreens[] = {{1280, 960}, {1440, 1080}, {2880, 2160}, {1024, 768}, {800, 600}, {1031, 773}};
-
-TEST(FrameScaler, APartScaledAloneIsThatPartOfTheWholeInEveryInstructionSet) {
-  const QImage source = ScalerPicture();
-  for (const QSize target : kScreens) {
-    FrameScaler scaler;
-    scaler.Prepare(source.size(), target);
-    ASSERT_TRUE(FrameScaler::UseKernels(FrameScaler::Kernels::Plain));
-    const QImage whole = scaler.Scaled(source);
-    const QRect parts[] = {{0, 0, 3, 2},
-                           {target.width() - 5, target.height() - 3, 5, 3},
-                           {17, 33, 1, 40},
-                           {101, 203, 37, 9},
-                           {-10, -10, 50, 50},
-                           {0, 400, target.width(), 7}};
-    for (const auto kernels : {FrameScaler::Kernels::Plain, FrameScaler::Kernels::Sse2, FrameScaler::Kernels::Avx2,
-                                 FrameScaler::Kernels::Avx512}) {
-      if (!FrameScaler::UseKernels(kernels)) continue;
-      SCOPED_TRACE(testing::Message() << target.width() << "x" << target.height() << " kernels " << int(kernels));
-      EXPECT_EQ(scaler.Scaled(source), whole);
-      for (const QRect& part : parts) {
-        QImage out(target, QImage::Format_RGB32);
-        out.fill(qRgb(255, 0, 255));
-        const QRect inside = part & out.rect();
-        scaler.Scale(source, part, reinterpret_cast<std::uint32_t*>(out.scanLine(inside.top())) + inside.left(),
-                     out.bytesPerLine());
-        // A part beyond the target is not written at all.
-        const bool within = inside == part;
-        if (within) {
-          EXPECT_EQ(out.copy(inside), whole.copy(inside)) << "part at " << part.x() << "," << part.y();
-        }
-        // Nothing outside the part is touched.
-        QImage outside = out;
-        if (within) QPainter(&outside).fillRect(inside, qRgb(255, 0, 255));
-        QImage untouched(target, QImage::Format_RGB32);
-        untouched.fill(qRgb(255, 0, 255));
-        EXPECT_EQ(outside, untouched) << "part at " << part.x() << "," << part.y();
-      }
-    }
-  }
-  FrameScaler::UseKernels(FrameScaler::Kernels::Best);
-}
-
-TEST(FrameScaler, LooksAsTheToolkitsSmoothScalingDoes) {
-  const QImage source = ScalerPicture();
-  for (const QSize target : kScreens) {
-    FrameScaler scaler;
-    scaler.Prepare(source.size(), target);
-    QImage toolkit(target, QImage::Format_RGB32);
-    QPainter p(&toolkit);
-    p.setRenderHint(QPainter::SmoothPixmapTransform);
-    p.drawImage(QRect(QPoint(), target), source);
-    p.end();
-    double mean = 0;
-    // The toolkit weighs neighbours in sixteenths, this scaler in 64ths: on
-    // the picture's black-to-white edges they part by a few steps.
-    EXPECT_LE(WorstChannel(scaler.Scaled(source), toolkit, &mean), 8) << target.width() << "x" << target.height();
-    EXPECT_LT(mean, 1.5) << target.width() << "x" << target.height();
-  }
 }
 
 // Whether this process holds a frame picture shared with the display server.

@@ -1,6 +1,11 @@
 #include "sessions/frame_scaler.h"
+#include "sessions/frame_scaler_internal.h"
+
+#include <QtGlobal>
 
 #include <algorithm>
+#include <cstdlib>
+#include <cstring>
 
 #if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
 #define ORV_X86 1
@@ -9,8 +14,10 @@
 
 namespace {
 
-using Lanes = FrameScaler::Lanes;
-using Columns = FrameScaler::Columns;
+using frame_scaler::Columns;
+using frame_scaler::kColumnBits;
+using frame_scaler::kRowBits;
+using frame_scaler::Lanes;
 
 // a and b weighed (2^bits - w) : w, each channel truncated. Every kernel
 // below does this same arithmetic in 16-bit lanes, where no sum exceeds
@@ -29,12 +36,12 @@ inline unsigned WeightOf(const Lanes& l) { return l.w[4]; }
 // A source row scaled across n target columns.
 void ScaleRowPlain(const std::uint32_t* row, Columns c, std::uint32_t* out, int n, int i = 0) {
   for (; i < n; ++i)
-    out[i] = Mix<FrameScaler::kColumnBits>(row[c.first[i]], row[c.first[i] + 1], WeightOf(c.lanes[i]));
+    out[i] = Mix<kColumnBits>(row[c.first[i]], row[c.first[i] + 1], WeightOf(c.lanes[i]));
 }
 
 // Two rows mixed pixel by pixel with one weight.
 void MixRowsPlain(const std::uint32_t* a, const std::uint32_t* b, unsigned w, std::uint32_t* out, int n, int i = 0) {
-  for (; i < n; ++i) out[i] = Mix<FrameScaler::kRowBits>(a[i], b[i], w);
+  for (; i < n; ++i) out[i] = Mix<kRowBits>(a[i], b[i], w);
 }
 
 #ifdef ORV_X86
@@ -49,7 +56,7 @@ void ScaleRowSse2(const std::uint32_t* row, Columns c, std::uint32_t* out, int n
     const __m128i m0 = _mm_mullo_epi16(p0, _mm_loadu_si128(reinterpret_cast<const __m128i*>(c.lanes + i)));
     const __m128i m1 = _mm_mullo_epi16(p1, _mm_loadu_si128(reinterpret_cast<const __m128i*>(c.lanes + i + 1)));
     const __m128i sum = _mm_srli_epi16(_mm_add_epi16(_mm_unpacklo_epi64(m0, m1), _mm_unpackhi_epi64(m0, m1)),
-                                       FrameScaler::kColumnBits);
+                                       kColumnBits);
     _mm_storel_epi64(reinterpret_cast<__m128i*>(out + i), _mm_packus_epi16(sum, sum));
   }
   ScaleRowPlain(row, c, out, n, i);
@@ -58,17 +65,17 @@ void ScaleRowSse2(const std::uint32_t* row, Columns c, std::uint32_t* out, int n
 void MixRowsSse2(const std::uint32_t* a, const std::uint32_t* b, unsigned w, std::uint32_t* out, int n) {
   const __m128i zero = _mm_setzero_si128();
   const __m128i wb = _mm_set1_epi16(static_cast<short>(w));
-  const __m128i wa = _mm_set1_epi16(static_cast<short>((1u << FrameScaler::kRowBits) - w));
+  const __m128i wa = _mm_set1_epi16(static_cast<short>((1u << kRowBits) - w));
   int i = 0;
   for (; i + 4 <= n; i += 4) {
     const __m128i pa = _mm_loadu_si128(reinterpret_cast<const __m128i*>(a + i));
     const __m128i pb = _mm_loadu_si128(reinterpret_cast<const __m128i*>(b + i));
     const __m128i lo = _mm_srli_epi16(
         _mm_add_epi16(_mm_mullo_epi16(_mm_unpacklo_epi8(pa, zero), wa), _mm_mullo_epi16(_mm_unpacklo_epi8(pb, zero), wb)),
-        FrameScaler::kRowBits);
+        kRowBits);
     const __m128i hi = _mm_srli_epi16(
         _mm_add_epi16(_mm_mullo_epi16(_mm_unpackhi_epi8(pa, zero), wa), _mm_mullo_epi16(_mm_unpackhi_epi8(pb, zero), wb)),
-        FrameScaler::kRowBits);
+        kRowBits);
     _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), _mm_packus_epi16(lo, hi));
   }
   MixRowsPlain(a, b, w, out, n, i);
@@ -91,7 +98,7 @@ ORV_AVX2 inline void ScaleFourAvx2(const std::uint32_t* row, Columns c, std::uin
   // Lane 0 holds the sums of pixels i and i + 2, lane 1 those of i + 1 and i + 3.
   const __m256i sum =
       _mm256_srli_epi16(_mm256_add_epi16(_mm256_unpacklo_epi64(m01, m23), _mm256_unpackhi_epi64(m01, m23)),
-                        FrameScaler::kColumnBits);
+                        kColumnBits);
   const __m256i packed = _mm256_packus_epi16(sum, sum);
   _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i),
                    _mm_unpacklo_epi32(_mm256_castsi256_si128(packed), _mm256_extracti128_si256(packed, 1)));
@@ -116,9 +123,9 @@ ORV_AVX2 inline void ScaleEightAvx2(const std::uint32_t* row, Columns c, std::ui
   const __m256i right = _mm256_permutevar8x32_epi32(source, _mm256_add_epi32(at, _mm256_set1_epi32(1)));
   // In each 128-bit lane: pixels 0 and 1 (4 and 5) below, 2 and 3 (6 and 7) above.
   const __m256i low = _mm256_srli_epi16(_mm256_maddubs_epi16(_mm256_unpacklo_epi8(left, right), PairWeightsAvx2(c, i)),
-                                        FrameScaler::kColumnBits);
+                                        kColumnBits);
   const __m256i high = _mm256_srli_epi16(
-      _mm256_maddubs_epi16(_mm256_unpackhi_epi8(left, right), PairWeightsAvx2(c, i + 2)), FrameScaler::kColumnBits);
+      _mm256_maddubs_epi16(_mm256_unpackhi_epi8(left, right), PairWeightsAvx2(c, i + 2)), kColumnBits);
   _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + i), _mm256_packus_epi16(low, high));
 }
 
@@ -145,16 +152,16 @@ ORV_AVX2 inline void MixEightAvx2(const std::uint32_t* a, const std::uint32_t* b
   const __m256i pb = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(b + i));
   // Unpacking and packing within each 128-bit lane keeps the pixels in order.
   const __m256i lo =
-      _mm256_srli_epi16(_mm256_maddubs_epi16(_mm256_unpacklo_epi8(pa, pb), weights), FrameScaler::kRowBits);
+      _mm256_srli_epi16(_mm256_maddubs_epi16(_mm256_unpacklo_epi8(pa, pb), weights), kRowBits);
   const __m256i hi =
-      _mm256_srli_epi16(_mm256_maddubs_epi16(_mm256_unpackhi_epi8(pa, pb), weights), FrameScaler::kRowBits);
+      _mm256_srli_epi16(_mm256_maddubs_epi16(_mm256_unpackhi_epi8(pa, pb), weights), kRowBits);
   _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + i), _mm256_packus_epi16(lo, hi));
 }
 
 ORV_AVX2 void MixRowsAvx2(const std::uint32_t* a, const std::uint32_t* b, unsigned w, std::uint32_t* out, int n) {
   if (n < 8) return MixRowsPlain(a, b, w, out, n);
   // Byte pairs (first row, second row), as the interleaved channels take them.
-  const __m256i weights = _mm256_set1_epi16(static_cast<short>(((1u << FrameScaler::kRowBits) - w) | w << 8));
+  const __m256i weights = _mm256_set1_epi16(static_cast<short>(((1u << kRowBits) - w) | w << 8));
   for (int i = 0; i + 8 <= n; i += 8) MixEightAvx2(a, b, weights, out, i);
   if (n % 8) MixEightAvx2(a, b, weights, out, n - 8);  // the last eight again, overlapping: the same pixels
 }
@@ -166,9 +173,9 @@ ORV_AVX512 inline void MixSixteenAvx512(const std::uint32_t* a, const std::uint3
   const __m512i pa = _mm512_loadu_si512(a + i);
   const __m512i pb = _mm512_loadu_si512(b + i);
   const __m512i lo =
-      _mm512_srli_epi16(_mm512_maddubs_epi16(_mm512_unpacklo_epi8(pa, pb), weights), FrameScaler::kRowBits);
+      _mm512_srli_epi16(_mm512_maddubs_epi16(_mm512_unpacklo_epi8(pa, pb), weights), kRowBits);
   const __m512i hi =
-      _mm512_srli_epi16(_mm512_maddubs_epi16(_mm512_unpackhi_epi8(pa, pb), weights), FrameScaler::kRowBits);
+      _mm512_srli_epi16(_mm512_maddubs_epi16(_mm512_unpackhi_epi8(pa, pb), weights), kRowBits);
   _mm512_storeu_si512(out + i, _mm512_packus_epi16(lo, hi));
 }
 
@@ -190,10 +197,10 @@ ORV_AVX512 inline void ScaleSixteenAvx512(const std::uint32_t* row, Columns c, s
   const __m512i w1 = _mm512_loadu_si512(c.pairs + i + 8);
   const __m512i low = _mm512_srli_epi16(
       _mm512_maddubs_epi16(_mm512_unpacklo_epi8(left, right), _mm512_shuffle_i64x2(w0, w1, _MM_SHUFFLE(2, 0, 2, 0))),
-      FrameScaler::kColumnBits);
+      kColumnBits);
   const __m512i high = _mm512_srli_epi16(
       _mm512_maddubs_epi16(_mm512_unpackhi_epi8(left, right), _mm512_shuffle_i64x2(w0, w1, _MM_SHUFFLE(3, 1, 3, 1))),
-      FrameScaler::kColumnBits);
+      kColumnBits);
   _mm512_storeu_si512(out + i, _mm512_packus_epi16(low, high));
 }
 
@@ -217,13 +224,14 @@ ORV_AVX512 void ScaleRowAvx512(const std::uint32_t* row, Columns c, std::uint32_
 // target rows.
 ORV_AVX512 void MixRowsAvx512(const std::uint32_t* a, const std::uint32_t* b, unsigned w, std::uint32_t* out, int n) {
   if (n < 16) return MixRowsAvx2(a, b, w, out, n);
-  const __m512i weights = _mm512_set1_epi16(static_cast<short>(((1u << FrameScaler::kRowBits) - w) | w << 8));
+  const __m512i weights = _mm512_set1_epi16(static_cast<short>(((1u << kRowBits) - w) | w << 8));
   for (int i = 0; i + 16 <= n; i += 16) MixSixteenAvx512(a, b, weights, out, i);
   if (n % 16) MixSixteenAvx512(a, b, weights, out, n - 16);  // overlapping, as above
 }
 #endif
 
 struct Kernels {
+  FrameScaler::Kernels kind;
   void (*scaleRow)(const std::uint32_t*, Columns, std::uint32_t*, int);
   void (*mixRows)(const std::uint32_t*, const std::uint32_t*, unsigned, std::uint32_t*, int);
 };
@@ -250,14 +258,14 @@ Kernels For(FrameScaler::Kernels k) {
   switch (k) {
 #ifdef ORV_X86
     case FrameScaler::Kernels::Avx512:
-      return {ScaleRowAvx512, MixRowsAvx512};
+      return {k, ScaleRowAvx512, MixRowsAvx512};
     case FrameScaler::Kernels::Avx2:
-      return {ScaleRowAvx2, MixRowsAvx2};
+      return {k, ScaleRowAvx2, MixRowsAvx2};
     case FrameScaler::Kernels::Sse2:
-      return {ScaleRowSse2, MixRowsSse2};
+      return {k, ScaleRowSse2, MixRowsSse2};
 #endif
     default:
-      return {[](const std::uint32_t* r, Columns c, std::uint32_t* o, int n) { ScaleRowPlain(r, c, o, n); },
+      return {FrameScaler::Kernels::Plain, [](const std::uint32_t* r, Columns c, std::uint32_t* o, int n) { ScaleRowPlain(r, c, o, n); },
               [](const std::uint32_t* a, const std::uint32_t* b, unsigned w, std::uint32_t* o, int n) {
                 MixRowsPlain(a, b, w, o, n);
               }};
@@ -271,7 +279,7 @@ FrameScaler::Kernels Best() {
 }
 
 Kernels& kernels() {
-  static Kernels k = For(Best());
+  static Kernels k = For(FrameScaler::Chosen(std::getenv("ORVANTA_SCALER")));
   return k;
 }
 
@@ -303,6 +311,11 @@ std::vector<FrameScaler::Tap> FrameScaler::Taps(int source, int target, int bits
   return taps;
 }
 
+FrameScaler::FrameScaler() : columns_(std::make_unique<ColumnTables>()) {}
+FrameScaler::~FrameScaler() = default;
+
+bool FrameScaler::Usable() const { return !columns_->firsts.empty() && !rows_.empty(); }
+
 void FrameScaler::Prepare(QSize source, QSize target) {
   if (source == source_ && target == target_) return;
   source_ = source;
@@ -310,30 +323,31 @@ void FrameScaler::Prepare(QSize source, QSize target) {
   rows_ = Taps(source.height(), target.height(), kRowBits);
   const std::vector<Tap> columns = Taps(source.width(), target.width(), kColumnBits);
   const size_t n = columns.size();
-  firsts_.resize(n);
-  lanes_.resize(n);
-  pairs_.resize(n);
-  groups_.resize(n);
+  ColumnTables& t = *columns_;
+  t.firsts.resize(n);
+  t.lanes.resize(n);
+  t.pairs.resize(n);
+  t.groups.resize(n);
   for (size_t i = 0; i < n; ++i) {
     const unsigned w = columns[i].weight, iw = (1u << kColumnBits) - w;
-    firsts_[i] = columns[i].first;
+    t.firsts[i] = columns[i].first;
     for (int c = 0; c < 4; ++c) {
-      lanes_[i].w[c] = static_cast<std::uint16_t>(iw);
-      lanes_[i].w[c + 4] = static_cast<std::uint16_t>(w);
-      pairs_[i].w[2 * c] = static_cast<std::int8_t>(iw);
-      pairs_[i].w[2 * c + 1] = static_cast<std::int8_t>(w);
+      t.lanes[i].w[c] = static_cast<std::uint16_t>(iw);
+      t.lanes[i].w[c + 4] = static_cast<std::uint16_t>(w);
+      t.pairs[i].w[2 * c] = static_cast<std::int8_t>(iw);
+      t.pairs[i].w[2 * c + 1] = static_cast<std::int8_t>(w);
     }
   }
   // Eight columns from i on can be picked out of eight source pixels when
   // their pairs lie within them, all inside the row; sixteen likewise.
-  wide_.assign(n, 0);
+  t.wide.assign(n, 0);
   for (size_t i = 0; i < n; ++i) {
-    Group& g = groups_[i];
-    const bool fits = i + 8 <= n && firsts_[i] + 8 <= source.width() && firsts_[i + 7] + 1 - firsts_[i] <= 7;
-    for (int k = 0; k < 8; ++k) g.offset[k] = fits ? static_cast<std::uint8_t>(firsts_[i + k] - firsts_[i]) : 0xff;
-    wide_[i] = i + 16 <= n && firsts_[i] + 16 <= source.width() && firsts_[i + 15] + 1 - firsts_[i] <= 15;
+    frame_scaler::Group& g = t.groups[i];
+    const bool fits = i + 8 <= n && t.firsts[i] + 8 <= source.width() && t.firsts[i + 7] + 1 - t.firsts[i] <= 7;
+    for (int k = 0; k < 8; ++k) g.offset[k] = fits ? static_cast<std::uint8_t>(t.firsts[i + k] - t.firsts[i]) : 0xff;
+    t.wide[i] = i + 16 <= n && t.firsts[i] + 16 <= source.width() && t.firsts[i + 15] + 1 - t.firsts[i] <= 15;
   }
-  if (!Usable()) rows_.clear(), firsts_.clear();
+  if (!Usable()) rows_.clear(), t.firsts.clear();
 }
 
 const std::uint32_t* FrameScaler::Row(RowSource& source, int y, int keep, int left, int width) {
@@ -343,10 +357,9 @@ const std::uint32_t* FrameScaler::Row(RowSource& source, int y, int keep, int le
   std::vector<std::uint32_t>& buffer = buffers_[slot];
   buffer.resize(static_cast<size_t>(width));
   const int right = left + width - 1;
-  kernels().scaleRow(source.Row(y, firsts_[static_cast<size_t>(left)], firsts_[static_cast<size_t>(right)] + 1),
-                     Columns{firsts_.data() + left, lanes_.data() + left, pairs_.data() + left, groups_.data() + left,
-                             wide_.data() + left},
-                     buffer.data(), width);
+  const std::vector<int>& firsts = columns_->firsts;
+  kernels().scaleRow(source.Row(y, firsts[static_cast<size_t>(left)], firsts[static_cast<size_t>(right)] + 1),
+                     columns_->From(left), buffer.data(), width);
   held_[slot] = y;
   return buffer.data();
 }
@@ -391,8 +404,8 @@ void FrameScaler::Scale(RowSource& source, QRect part, std::uint32_t* into, qsiz
   // Parts are written packed, row after row, which the processor streams
   // unasked; the source is told of the rows a few ahead.
   constexpr int kAhead = 4;
-  const int sourceLeft = firsts_[static_cast<size_t>(part.left())];
-  const int sourceRight = firsts_[static_cast<size_t>(part.right())] + 1;
+  const int sourceLeft = columns_->firsts[static_cast<size_t>(part.left())];
+  const int sourceRight = columns_->firsts[static_cast<size_t>(part.right())] + 1;
   auto* line = reinterpret_cast<unsigned char*>(into);
   for (int y = part.top(); y <= part.bottom(); ++y, line += stride) {
     const Tap& tap = rows_[static_cast<size_t>(y)];
@@ -416,6 +429,22 @@ bool FrameScaler::UseKernels(Kernels k) {
   kernels() = For(k == Kernels::Best ? Best() : k);
   return true;
 }
+
+FrameScaler::Kernels FrameScaler::Chosen(const char* asked) {
+  if (!asked || !*asked) return Best();
+  const std::pair<const char*, Kernels> names[] = {
+      {"plain", Kernels::Plain}, {"sse2", Kernels::Sse2}, {"avx2", Kernels::Avx2}, {"avx512", Kernels::Avx512}};
+  for (const auto& [name, k] : names)
+    if (std::strcmp(asked, name) == 0) {
+      if (Supported(k)) return k;
+      qWarning("ORVANTA_SCALER=%s: this processor lacks those instructions; scaling with the best it has", asked);
+      return Best();
+    }
+  qWarning("ORVANTA_SCALER=%s is none of plain, sse2, avx2, avx512; scaling with the best this processor has", asked);
+  return Best();
+}
+
+FrameScaler::Kernels FrameScaler::InUse() { return kernels().kind; }
 
 QImage FrameScaler::Scaled(const QImage& source) {
   QImage out(target_, QImage::Format_RGB32);

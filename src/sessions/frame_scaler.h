@@ -5,6 +5,7 @@
 #include <QSize>
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 // Smooth (bilinear) scaling of a session frame to its place on screen, for
@@ -17,7 +18,7 @@ class FrameScaler {
   // Tables for `source` scaled to `target`; nothing is redone for the same
   // sizes. A source narrower or lower than two pixels cannot be scaled here.
   void Prepare(QSize source, QSize target);
-  bool Usable() const { return !firsts_.empty() && !rows_.empty(); }
+  bool Usable() const;
 
   // Where the source's rows come from, when they are not in one picture:
   // Row returns row y, whose pixels `left` to `right` must be right; it is
@@ -45,30 +46,15 @@ class FrameScaler {
   // as asked; all give the same pixels. False where the processor lacks them.
   enum class Kernels { Best, Plain, Sse2, Avx2, Avx512 };
   static bool UseKernels(Kernels k);
+  // The kernels a name of the switch ORVANTA_SCALER (plain, sse2, avx2,
+  // avx512) asks for where the processor has them; for any other name, none,
+  // or kernels the processor lacks, the best it has. The first scaling takes
+  // the switch's.
+  static Kernels Chosen(const char* asked);
+  static Kernels InUse();
 
-  // Weights are fixed point, in 64ths.
-  static constexpr int kColumnBits = 6;
-  static constexpr int kRowBits = 6;
-  // Per column, as the kernels take them: the weights of its pair as 16-bit
-  // lanes (four channels of the first, four of the second), and as bytes
-  // interleaved channel by channel; where the pairs of it and the next seven
-  // columns start in the eight source pixels from its own (0xff: not within).
-  struct Lanes {
-    std::uint16_t w[8];
-  };
-  struct Pairs {
-    std::int8_t w[8];
-  };
-  struct Group {
-    std::uint8_t offset[8];
-  };
-  struct Columns {
-    const int* first;  // where each column's pair starts in the source row
-    const Lanes* lanes;
-    const Pairs* pairs;
-    const Group* groups;
-    const std::uint8_t* wide;  // whether the pairs of it and the next fifteen lie within sixteen
-  };
+  FrameScaler();
+  ~FrameScaler();
 
  private:
   // A target pixel mixes source pixels `first` and `first` + 1, the second
@@ -83,11 +69,8 @@ class FrameScaler {
 
   QSize source_, target_;
   std::vector<Tap> rows_;
-  std::vector<int> firsts_;
-  std::vector<Lanes> lanes_;
-  std::vector<Pairs> pairs_;
-  std::vector<Group> groups_;
-  std::vector<std::uint8_t> wide_;
+  struct ColumnTables;  // laid out for the kernels: frame_scaler_internal.h
+  std::unique_ptr<ColumnTables> columns_;
   std::vector<std::uint32_t> buffers_[2];
   int held_[2] = {-1, -1};
 };

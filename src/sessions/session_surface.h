@@ -10,6 +10,7 @@
 
 #include "sessions/frame_scaler.h"
 
+class FrameView;
 class QWidget;
 
 // Where a session's frames appear: a 1024 x 768 picture shown over the whole
@@ -22,9 +23,25 @@ class QWidget;
 // Its frame timer calls OnTimer at most once per interval; an interval of 0
 // means once per presented frame, never a busy loop.
 //
-// The view, and with it any OpenGL context, is made when the surface is first
-// initialised: creating a context loads the driver, which a start-up must not
-// wait for.
+// The view (a FrameView: frame_view.h), and with it any OpenGL context, is
+// made when the surface is first initialised: creating a context loads the
+// driver, which a start-up must not wait for.
+//
+// The canvas protocol, in short:
+// - The canvas (Canvas) is the picture of what the screen shows, at the
+//   surface's size. A session draws into it in place; PresentCanvas shows the
+//   parts it changed.
+// - PresentRows shows a change scaled straight from other rows (the
+//   pendulum's frame cache), past the canvas, where the view can: the canvas
+//   is then behind the screen.
+// - Before the canvas is next read or drawn on (Canvas, Presented, and so any
+//   paint of the view), CatchUp runs OnCanvasBehind once, in which the
+//   session brings the canvas up to the screen.
+// - The pendulum's marks: shownFrame_ is the cached frame on screen,
+//   canvasFrame_ the one the canvas holds (behind shownFrame_ only from a
+//   PresentRows to the next CatchUp), shownOverlays_ what is drawn over the
+//   swing. The cache's rows hold no overlays, so rows are shown only while it
+//   and the step's own overlays are both empty.
 class SessionSurface : public QObject {
   Q_OBJECT
  public:
@@ -116,7 +133,7 @@ class SessionSurface : public QObject {
   void RunFrame();
 
   QWidget* window_ = nullptr;
-  QWidget* view_ = nullptr;
+  FrameView* view_ = nullptr;  // a child of the window, which owns it
   bool openGL_ = false;
   QSize size_{kWidth, kHeight};
   bool initialized_ = false;
