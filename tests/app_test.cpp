@@ -199,7 +199,7 @@ TEST(Settings, AMissingPanelPictureLosesNoStoredValue) {
     EXPECT_NE(stored.find(line), std::string::npos) << line << " lost:\n" << stored;
 }
 
-TEST(Settings, RefusedWritesAreReportedOncePerDestroyHandler) {
+TEST(Settings, ARefusedWriteIsReportedOnceAtExit) {
   // A folder where the file should be (readable as nothing, writable never),
   // and a file the user made read-only in a folder the program may write.
   for (const bool readOnlyFile : {false, true}) {
@@ -224,9 +224,8 @@ TEST(Settings, RefusedWritesAreReportedOncePerDestroyHandler) {
     program.Destroy();
     const QString expected =
         QStringLiteral("Unable to write to %1").arg(QString::fromStdString(program.dir.config().string()));
-    // Main panel, seven instrument panels, the manual-mode panel and the splash write.
-    ASSERT_EQ(program.platform.messages.size(), 11u) << "read-only file: " << readOnlyFile;
-    for (const QString& message : program.platform.messages) EXPECT_EQ(message, expected);
+    // Eleven windows write their keys, and each is refused the same way.
+    EXPECT_EQ(program.platform.messages, std::vector<QString>{expected}) << "read-only file: " << readOnlyFile;
     if (readOnlyFile) {
       EXPECT_EQ(program.dir.ReadConfig(), text);
       EXPECT_EQ(std::filesystem::status(program.dir.config()).permissions() & std::filesystem::perms::all,

@@ -5,6 +5,7 @@
 #include <QWidget>
 #include <QWindow>
 
+#include <algorithm>
 #include <thread>
 
 #include "app/intro_overlays.h"
@@ -120,10 +121,23 @@ void Forms::CreateForms(const std::function<void()>& splashMade) {
   Create(TextForm);
 }
 
+namespace {
+// One cause (a refused settings file, a broken picture several windows read)
+// fails many handlers alike: each text is shown once, in the order first met.
+void ShowEachOnce(Platform& platform, const std::vector<QString>& errors) {
+  std::vector<QString> shown;
+  for (const QString& error : errors) {
+    if (std::find(shown.begin(), shown.end(), error) != shown.end()) continue;
+    shown.push_back(error);
+    platform.MessageBox(error);
+  }
+}
+}  // namespace
+
 void Forms::ShowStartErrors() {
   std::vector<QString> errors;
   errors.swap(startErrors_);
-  for (const QString& error : errors) ctx.platform.MessageBox(error);
+  ShowEachOnce(ctx.platform, errors);
 }
 
 void Forms::DestroyAll() {
@@ -155,5 +169,5 @@ void Forms::DestroyAll() {
   GenBlockForm_1 = nullptr;
   PendulumForm = nullptr;
   TextForm = nullptr;
-  for (const QString& error : errors) ctx.platform.MessageBox(error);
+  ShowEachOnce(ctx.platform, errors);
 }
