@@ -106,18 +106,53 @@ TEST_F(SessionTest, LinesFollowEachOtherAcrossTwoSessions) {
   EXPECT_EQ(text.LineIndex, 0);
 }
 
-TEST_F(SessionTest, UnreadableTextIsReportedAndTheStartStopsThere) {
-  gen.OpenDialog2FileName = QString::fromStdString((program.dir.path() / "missing.txt").string());
-  gen.radio[10]->Tag = 0;
-  gen.radio[11]->Tag = 1;
+// A text that cannot be read, the first session of a run included: the box
+// says so, and the session still runs and draws its buttons and clock, so its
+// stop can be seen and pressed.
+TEST_F(SessionTest, UnreadableTextIsReportedAndTheSessionDrawsItsButtons) {
+  for (const QString& file : {QString(), QString::fromStdString((program.dir.path() / "missing.txt").string())}) {
+    SCOPED_TRACE(file.toStdString());
+    platform.messages.clear();
+    gen.OpenDialog2FileName = file;  // empty: the chooser was cancelled
+    gen.radio[10]->Tag = 0;
+    gen.radio[11]->Tag = 1;
+    text.PrepareSurface();
+    platform.cursor = text.DXDraw1->ToGlobal({512, 700});
+    Guard(platform, [&] { text.StartTextSession(); });
+    ASSERT_EQ(platform.messages.size(), 1u);
+    EXPECT_TRUE(platform.messages[0].startsWith(QStringLiteral("Cannot open file \"%1\"").arg(file)))
+        << platform.messages[0].toStdString();
+    EXPECT_TRUE(text.TextLines.isEmpty());
+    EXPECT_TRUE(text.Time.isActive());
+    text.DXTimer1Timer();
+    const QImage plain = text.DXDraw1->Presented();
+    ASSERT_FALSE(plain.isNull()) << "nothing drawn";
+    platform.cursor = text.DXDraw1->ToGlobal({1000, 20});
+    text.DXTimer1Timer();
+    EXPECT_NE(text.DXDraw1->Presented().pixel(999, 25), plain.pixel(999, 25)) << "no buttons";
+    platform.cursor = text.DXDraw1->ToGlobal({20, 20});
+    text.DXTimer1Timer();
+    EXPECT_NE(text.DXDraw1->Presented().copy(0, 0, 100, 50), plain.copy(0, 0, 100, 50)) << "no clock";
+    text.DXDraw1MouseDown(Qt::LeftButton, 919, 25);  // stop
+    EXPECT_FALSE(text.isVisible());
+  }
+}
+
+// A pulse file that cannot be opened takes neither the marks nor the pictures.
+TEST_F(SessionTest, UnopenablePulseFileLeavesMarksAndPictures) {
+  UseText("x\n");
+  program.dir.Remove("sounds/pulse");
+  ASSERT_GT(puls.PulseType, 0);
   text.PrepareSurface();
   Guard(platform, [&] { text.StartTextSession(); });
   ASSERT_EQ(platform.messages.size(), 1u);
-  EXPECT_TRUE(platform.messages[0].startsWith("Cannot open file")) << platform.messages[0].toStdString();
-  EXPECT_EQ(text.CurrentLine, "missing.txt");
-  EXPECT_FALSE(text.Time.isActive());
-  EXPECT_TRUE(text.DXDraw1->TimerEnabled()) << "the frames go on showing the name";
-  text.DXTimer1Timer();
+  EXPECT_TRUE(platform.messages[0].contains(QStringLiteral("pulse"))) << platform.messages[0].toStdString();
+  for (const QImage& picture : text.PsychoPics) EXPECT_FALSE(picture.isNull());
+  for (const QImage& picture : text.MarkPics) EXPECT_FALSE(picture.isNull());
+  EXPECT_TRUE(text.MarkTimer.isActive());
+  EXPECT_TRUE(text.PsychoTimer.isActive());
+  for (QTimer* timer : {&text.MarkTimer, &text.PsychoTimer, &text.Time, &text.TextTimer})
+    EXPECT_EQ(timer->timerType(), Qt::PreciseTimer);
 }
 
 TEST_F(SessionTest, HostileTextsNeitherCrashNorStall) {
