@@ -21,6 +21,7 @@
 #include "support/test_env.h"
 
 namespace {
+using namespace std::string_literals;
 
 // What the first exit writes, in the order the windows are destroyed.
 const char* const kFirstRunConfig =
@@ -128,24 +129,29 @@ TEST(Settings, MusicOffStartsTheSplashAt135) {
 }
 
 TEST(Settings, Label2NotANumberIsReportedAndTheOptionsStillRead) {
-  TestProgram program;
-  program.dir.WriteConfig("[OPTIONS]\nLabel2=<b>abc</b>\nRadio6=0\nRadio7=1\nCheck2=0\nCheck5=1\n[TEXTSTYLE]\nTextSize=40\n");
-  Forms& f = *program.forms;
-  // The box's event loop runs the splash's timer, which shows the intro's windows.
-  program.platform.whileBoxOpen = [&f] { EXPECT_NE(f.TextForm, nullptr) << "box shown before every form exists"; };
-  program.Create();
-  ASSERT_EQ(program.platform.messages.size(), 1u);
-  EXPECT_EQ(program.platform.messages[0], "'<b>abc</b>' is not a valid integer value");
-  EXPECT_EQ(f.GenBlockForm->Label2->text(), "<b>abc</b>");
-  EXPECT_EQ(f.GenBlockForm->Label2->textFormat(), Qt::PlainText) << "shown as stored, not as markup";
-  EXPECT_EQ(f.GenBlockForm->radio[7]->Tag, 1) << "the options after the length are still read";
-  EXPECT_EQ(f.GenBlockForm->check[5]->Tag, 1);
-  EXPECT_EQ(f.GenBlockForm->Label1Font.size, 40);
-  EXPECT_EQ(f.FreqEqForm->Frequency, 14) << "later windows are still created";
-  program.Destroy();
-  const std::string ini = program.dir.ReadConfig();
-  for (const char* kept : {"Radio6=0", "Radio7=1", "Check2=0", "Check5=1", "TextSize=40", "Label2=<b>abc</b>"})
-    EXPECT_NE(ini.find(kept), std::string::npos) << kept << " lost";
+  // A NUL byte in the value is no end of the box's text.
+  for (const std::string& value : {"<b>abc</b>"s, "12\0x"s}) {
+    TestProgram program;
+    program.dir.WriteConfig("[OPTIONS]\nLabel2=" + value +
+                            "\nRadio6=0\nRadio7=1\nCheck2=0\nCheck5=1\n[TEXTSTYLE]\nTextSize=40\n");
+    Forms& f = *program.forms;
+    // The box's event loop runs the splash's timer, which shows the intro's windows.
+    program.platform.whileBoxOpen = [&f] { EXPECT_NE(f.TextForm, nullptr) << "box shown before every form exists"; };
+    program.Create();
+    const QString stored = QString::fromStdString(value);
+    ASSERT_EQ(program.platform.messages.size(), 1u);
+    EXPECT_EQ(program.platform.messages[0], "'" + stored + "' is not a valid integer value");
+    EXPECT_EQ(f.GenBlockForm->Label2->text(), stored);
+    EXPECT_EQ(f.GenBlockForm->Label2->textFormat(), Qt::PlainText) << "shown as stored, not as markup";
+    EXPECT_EQ(f.GenBlockForm->radio[7]->Tag, 1) << "the options after the length are still read";
+    EXPECT_EQ(f.GenBlockForm->check[5]->Tag, 1);
+    EXPECT_EQ(f.GenBlockForm->Label1Font.size, 40);
+    EXPECT_EQ(f.FreqEqForm->Frequency, 14) << "later windows are still created";
+    program.Destroy();
+    const std::string ini = program.dir.ReadConfig();
+    for (const std::string& kept : {"Radio6=0"s, "Radio7=1"s, "Check2=0"s, "Check5=1"s, "TextSize=40"s, "Label2=" + value})
+      EXPECT_NE(ini.find(kept), std::string::npos) << kept << " lost";
+  }
 }
 
 TEST(Tray, ResumeGestureFollowsTheTraysProtocol) {
