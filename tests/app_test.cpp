@@ -241,6 +241,30 @@ TEST(Settings, ARefusedWriteIsReportedOnceAtExit) {
   }
 }
 
+// The session manager's save before a logout: every window's keys are written
+// and the program goes on as it was, should the logout be cancelled.
+TEST(Settings, WrittenForTheSessionWithTheWindowsKept) {
+  TestProgram program;
+  program.dir.WriteConfig("[MUSAMBIENT]\nMusamb=0\n");
+  program.Create();
+  Forms& f = *program.forms;
+  f.GenBlockForm->SetLabel3(QStringLiteral("321"));
+  f.LogoForm->check1Click();
+  EXPECT_TRUE(f.WriteSettings().empty());
+  const std::string stored = program.dir.ReadConfig();
+  for (const char* line : {"Label3=321\n", "Musamb=1\n", "Gen_X=", "Amp_X=", "Frequency=14\n"})
+    EXPECT_NE(stored.find(line), std::string::npos) << line << " not written:\n" << stored;
+  EXPECT_NE(f.LogoForm->IniFile, nullptr) << "the settings stay open";
+  EXPECT_TRUE(f.LogoForm->Tray != nullptr || !QSystemTrayIcon::isSystemTrayAvailable());
+  // Refused: the text once, for the caller to show or log.
+  std::filesystem::permissions(program.dir.config(), std::filesystem::perms::owner_read);
+  const std::vector<QString> errors = f.WriteSettings();
+  EXPECT_EQ(errors, std::vector<QString>{QStringLiteral("Unable to write to %1").arg(
+                        QString::fromStdString(program.dir.config().string()))});
+  EXPECT_TRUE(program.platform.messages.empty()) << "no box of its own";
+  std::filesystem::permissions(program.dir.config(), std::filesystem::perms::owner_all);
+}
+
 // Edited by hand while the program runs: what the program does not write
 // stays byte for byte, what it writes carries its values.
 TEST(Settings, AFileEditedDuringTheRunKeepsTheEdits) {

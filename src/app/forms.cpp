@@ -122,15 +122,17 @@ void Forms::CreateForms(const std::function<void()>& splashMade) {
 }
 
 namespace {
+std::vector<QString> Distinct(const std::vector<QString>& errors) {
+  std::vector<QString> distinct;
+  for (const QString& error : errors)
+    if (std::find(distinct.begin(), distinct.end(), error) == distinct.end()) distinct.push_back(error);
+  return distinct;
+}
+
 // One cause (a refused settings file, a broken picture several windows read)
 // fails many handlers alike: each text is shown once, in the order first met.
 void ShowEachOnce(Platform& platform, const std::vector<QString>& errors) {
-  std::vector<QString> shown;
-  for (const QString& error : errors) {
-    if (std::find(shown.begin(), shown.end(), error) != shown.end()) continue;
-    shown.push_back(error);
-    platform.MessageBox(error);
-  }
+  for (const QString& error : Distinct(errors)) platform.MessageBox(error);
 }
 }  // namespace
 
@@ -138,6 +140,15 @@ void Forms::ShowStartErrors() {
   std::vector<QString> errors;
   errors.swap(startErrors_);
   ShowEachOnce(ctx.platform, errors);
+}
+
+std::vector<QString> Forms::WriteSettings() {
+  std::vector<QString> errors;
+  for (auto entry = created_.rbegin(); entry != created_.rend(); ++entry) {
+    FormLife* life = entry->life;
+    if (std::optional<QString> error = GuardQuietly([life] { life->WriteSettings(); })) errors.push_back(*error);
+  }
+  return Distinct(errors);
 }
 
 void Forms::DestroyAll() {

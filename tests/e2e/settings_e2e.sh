@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Two copies of the program on one Config.ini, a different panel moved in
 # each, and the file edited by hand while both run: after both have ended, the
-# file holds both moves and every hand-made line as it was written.
+# file holds both moves and every hand-made line as it was written. Then a
+# logout's two ends, SIGHUP and the X server killed, each after two options
+# changed: both are in the file.
 #   settings_e2e.sh <AppDir>
 set -euo pipefail
 APPDIR="$1"
@@ -89,3 +91,33 @@ cmp -s <(grep -A2 -F '; my notes' "$ini") "$work/mine" ||
   fail "the lines added by hand are not kept byte for byte:"$'\n'"$text"
 [ "$(grep -c '^Gen_X=' "$ini")" -eq 1 ] || fail "a key written twice:"$'\n'"$text"
 echo "settings: both copies' moves and the hand-made lines kept"
+
+# <how>: hup or x. Two options changed on the main panel, then the program
+# ended that way; the file must hold both.
+logout_case() {
+  local how="$1" pid status=0
+  printf '[MUSAMBIENT]\nMusamb=0\n' >"$ini"
+  e2e_start_x 1280x1024
+  SDL_AUDIODRIVER=dummy "$app/orvanta" -debugmode >"$work/$how.log" 2>&1 &
+  pid=$!
+  first="$pid"
+  e2e_wait_window "Orvanta v2.0 - SP1" 20 >/dev/null || fail "[$how] main panel never appeared"
+  sleep 5.5  # the intro
+  xdotool mousemove $((568 + 323)) 560 click 1; sleep 0.3   # the interval up: 251
+  xdotool mousemove $((568 + 398)) 522 click 1; sleep 0.3   # the shut-down box
+  e2e_shot "$SHOTS/settings-logout-$how.png"
+  if [ "$how" = hup ]; then kill -HUP "$pid"; else e2e_stop_x; fi
+  e2e_wait_exit "$pid" 20 || status=$?
+  first=""
+  e2e_stop_x
+  text="$(cat "$ini")"
+  if [ "$how" = hup ]; then
+    [ "$status" -eq 0 ] || { cat "$work/$how.log"; fail "[$how] exit status $status"; }
+  fi
+  grep -qx 'Label3=251' "$ini" || { cat "$work/$how.log"; fail "[$how] the interval is lost:"$'\n'"$text"; }
+  grep -qx 'Check5=1' "$ini" || fail "[$how] the shut-down box is lost:"$'\n'"$text"
+  grep -qx 'Gen_X=568' "$ini" || fail "[$how] the other settings are not all written:"$'\n'"$text"
+  echo "settings: [$how] both changes kept (exit status $status)"
+}
+logout_case hup
+logout_case x
