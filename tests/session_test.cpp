@@ -17,6 +17,7 @@
 #include "sessions/text_form.h"
 #include "shell/sound/sound_system.h"
 #include "support/program_fixture.h"
+#include "texts/plain_text.h"
 
 namespace {
 
@@ -160,21 +161,36 @@ TEST_F(SessionTest, HostileTextsNeitherCrashNorStall) {
     const char* name;
     std::string bytes;
     qsizetype lines;
+    bool refused = false;
   };
-  std::string huge;
-  huge.reserve(100u << 20);
-  while (huge.size() < (100u << 20)) huge += "\xcf\xf0\xe8\xec\xe5\xf0 \xf1\xf2\xf0\xee\xea\xe8 \xf2\xe5\xea\xf1\xf2\xe0\r\n";
+  // Lines of the code page up to the size given.
+  const auto lines = [](std::size_t size) {
+    std::string text;
+    text.reserve(size + 64);
+    while (text.size() < size) text += "\xcf\xf0\xe8\xec\xe5\xf0 \xf1\xf2\xf0\xee\xea\xe8 \xf2\xe5\xea\xf1\xf2\xe0\r\n";
+    return text;
+  };
+  const std::string large = lines(30u << 20);
   const Case cases[] = {
       {"empty", "", 0},
       {"binary", std::string("\x00\x01\xff\x98\xfe\n\x00\x00", 8), 2},
       {"one line of 100 000 characters", std::string(100000, 'a') + " end", 1},
-      {"100 MB", huge, static_cast<qsizetype>(std::count(huge.begin(), huge.end(), '\n'))},
+      {"30 MB", large, static_cast<qsizetype>(std::count(large.begin(), large.end(), '\n'))},
+      {"past the cap", lines(kMaxPlainText + 1), 0, true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
+    platform.messages.clear();
     UseText(c.bytes, "hostile.txt");
-    Start();
-    EXPECT_TRUE(platform.messages.empty());
+    text.PrepareSurface();
+    Guard(platform, [&] { text.StartTextSession(); });
+    if (c.refused) {
+      ASSERT_EQ(platform.messages.size(), 1u);
+      EXPECT_TRUE(platform.messages[0].endsWith(QStringLiteral("The text is larger than %1 bytes.").arg(kMaxPlainText)))
+          << platform.messages[0].toStdString();
+    } else {
+      EXPECT_TRUE(platform.messages.empty());
+    }
     EXPECT_EQ(text.TextLines.size(), c.lines);
     for (int i = 0; i < 3; ++i) {
       text.TextTimerTimer();
