@@ -606,10 +606,10 @@ TEST_F(IniWrite, OldOrNewTextWhateverHappens) {
         const std::string text = ReadText(config);
         if (WIFEXITED(status) && WEXITSTATUS(status) == 5) break;  // the write ended before this step
         ASSERT_TRUE(WIFSIGNALED(status)) << "step " << step << ": status " << status;
-        // Rewritten in place, a shorter text stands before the old one's tail
-        // until the cut that follows the write.
-        if (text.size() == old.size() && text.compare(0, fresh.size(), fresh) == 0 && value.size() == 1 &&
-            (layout == Layout::HardLink || layout == Layout::ReadOnlyFolder))
+        // Rewritten in place, a shorter text is followed by blank lines up to
+        // the old length until the cut that follows the write.
+        const bool inPlace = layout == Layout::HardLink || layout == Layout::ReadOnlyFolder;
+        if (inPlace && fresh.size() < old.size() && text == fresh + std::string(old.size() - fresh.size(), '\n'))
           continue;
         EXPECT_TRUE(text == old || text == fresh) << "killed at step " << step << ": " << text.size() << " bytes";
       }

@@ -171,13 +171,16 @@ bool SyncFolder(const fs::path& dir) {
 // The file itself rewritten, for a hard link (whose other names must see the
 // new text) and a folder where no sibling can be made. The blocks are taken
 // before the first byte changes, so a full disk refuses with the old text
-// whole; a text that grows or keeps its length goes in with one write.
-bool WriteInPlace(const fs::path& path, const std::string& data) {
+// whole, and the new text goes in with one write. A shorter one is followed
+// by blank lines up to the old length until the cut after it: a kill between
+// the two leaves the new settings whole, not the old text's tail behind them.
+bool WriteInPlace(const fs::path& path, std::string data) {
   int fd = ::open(path.c_str(), O_WRONLY | O_CLOEXEC);
   if (fd < 0) return false;
   struct stat st {};
   bool ok = ::fstat(fd, &st) == 0;
   const auto size = static_cast<off_t>(data.size());
+  if (ok && size < st.st_size) data.append(static_cast<std::size_t>(st.st_size - size), '\n');
   Step("opened");
   if (ok && size > 0 && ::fallocate(fd, FALLOC_FL_KEEP_SIZE, 0, size) != 0) {
     // Where nothing can be reserved, only a text that fits in the blocks the
