@@ -158,7 +158,8 @@ void TTextForm::StartTextSession() {
   DeferredError failed;
   if (gen.radio[10]->Tag == 1) {
     const QString name = BuiltInText(platform.Random(0, 7));
-    failed.Run([&] { ReadText(QString::fromStdString(ResourcePath(forms_.ctx, "to read\\" + name.toStdString()).string())); });
+    const std::string path = ResourcePath(forms_.ctx, "to read\\" + name.toStdString()).string();
+    failed.Run([&] { ReadText(QString::fromStdString(path)); });
     CurrentLine = name;
   } else if (gen.radio[11]->Tag == 1 || gen.radio[13]->Tag == 1 || gen.radio[12]->Tag == 1) {
     const QString file = gen.radio[11]->Tag == 1 ? gen.OpenDialog2FileName : gen.OpenDialog1FileName;

@@ -252,7 +252,11 @@ fs::path LinkTarget(fs::path path) {
   for (int hop = 0; hop < 40 && fs::is_symlink(fs::symlink_status(path, ec)); ++hop) {
     fs::path next = fs::read_symlink(path, ec);
     if (ec) break;
-    path = (next.is_absolute() ? next : path.parent_path() / next).lexically_normal();
+    // A relative target is read from the link's real folder, whose own path
+    // may pass through links.
+    fs::path dir = fs::weakly_canonical(path.parent_path(), ec);
+    if (ec) dir = path.parent_path();
+    path = (next.is_absolute() ? next : dir / next).lexically_normal();
   }
   return path;
 }
