@@ -92,32 +92,38 @@ cmp -s <(grep -A2 -F '; my notes' "$ini") "$work/mine" ||
 [ "$(grep -c '^Gen_X=' "$ini")" -eq 1 ] || fail "a key written twice:"$'\n'"$text"
 echo "settings: both copies' moves and the hand-made lines kept"
 
-# <how>: hup or x. Two options changed on the main panel, then the program
-# ended that way; the file must hold both.
-logout_case() {
-  local how="$1" pid status=0
-  printf '[MUSAMBIENT]\nMusamb=0\n' >"$ini"
-  e2e_start_x 1280x1024
-  SDL_AUDIODRIVER=dummy "$app/orvanta" -debugmode >"$work/$how.log" 2>&1 &
-  pid=$!
-  first="$pid"
-  e2e_wait_window "Orvanta v2.0 - SP1" 20 >/dev/null || fail "[$how] main panel never appeared"
-  sleep 5.5  # the intro
-  xdotool mousemove $((568 + 323)) 560 click 1; sleep 0.3   # the interval up: 251
-  xdotool mousemove $((568 + 398)) 522 click 1; sleep 0.3   # the shut-down box
-  e2e_shot "$SHOTS/settings-logout-$how.png"
-  if [ "$how" = hup ]; then kill -HUP "$pid"; else e2e_stop_x; fi
-  e2e_wait_exit "$pid" 20 || status=$?
-  first=""
-  e2e_stop_x
-  text="$(cat "$ini")"
-  if [ "$how" = hup ]; then
-    [ "$status" -eq 0 ] || { cat "$work/$how.log"; fail "[$how] exit status $status"; }
-  fi
-  grep -qx 'Label3=251' "$ini" || { cat "$work/$how.log"; fail "[$how] the interval is lost:"$'\n'"$text"; }
-  grep -qx 'Check5=1' "$ini" || fail "[$how] the shut-down box is lost:"$'\n'"$text"
-  grep -qx 'Gen_X=568' "$ini" || fail "[$how] the other settings are not all written:"$'\n'"$text"
-  echo "settings: [$how] both changes kept (exit status $status)"
-}
-logout_case hup
-logout_case x
+# A logout's two ends at once, one copy for each, side by side on one display:
+# two options changed in both, then one copy gets SIGHUP and the X server is
+# killed under the other; each file must hold both changes.
+cp -r "$app" "$work/app-x"
+printf '[MUSAMBIENT]\nMusamb=0\n[FORMPOS]\nGen_X=0\n' >"$ini"
+printf '[MUSAMBIENT]\nMusamb=0\n[FORMPOS]\nGen_X=640\n' >"$work/app-x/Config.ini"
+e2e_start_x 1280x1024
+SDL_AUDIODRIVER=dummy "$app/orvanta" -debugmode >"$work/hup.log" 2>&1 &
+first=$!
+SDL_AUDIODRIVER=dummy "$work/app-x/orvanta" -debugmode >"$work/x.log" 2>&1 &
+second=$!
+panel_of "$first" >/dev/null || fail "[hup] no main panel"
+panel_of "$second" >/dev/null || fail "[x] no main panel"
+sleep 5.5  # the intro
+for gx in 0 640; do
+  xdotool mousemove $((gx + 323)) 560 click 1; sleep 0.3   # the interval up: 251
+  xdotool mousemove $((gx + 398)) 522 click 1; sleep 0.3   # the shut-down box
+done
+e2e_shot "$SHOTS/settings-logout.png"
+kill -HUP "$first"
+status=0
+e2e_wait_exit "$first" 20 || status=$?
+[ "$status" -eq 0 ] || { cat "$work/hup.log"; fail "[hup] exit status $status"; }
+e2e_stop_x
+status=0
+e2e_wait_exit "$second" 20 || status=$?
+first="" second=""
+for case in "hup $ini 0" "x $work/app-x/Config.ini 640"; do
+  read -r how file gx <<<"$case"
+  text="$(cat "$file")"
+  grep -qx 'Label3=251' "$file" || { cat "$work/$how.log"; fail "[$how] the interval is lost:"$'\n'"$text"; }
+  grep -qx 'Check5=1' "$file" || fail "[$how] the shut-down box is lost:"$'\n'"$text"
+  grep -qx "Gen_X=$gx" "$file" || fail "[$how] the other settings are not all written:"$'\n'"$text"
+done
+echo "settings: SIGHUP and the X server killed (exit status $status): both changes kept in each"
