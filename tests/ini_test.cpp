@@ -614,9 +614,14 @@ TEST_F(IniWrite, OldOrNewTextWhateverHappens) {
         EXPECT_TRUE(text == old || text == fresh) << "killed at step " << step << ": " << text.size() << " bytes";
       }
       EXPECT_GE(step, 4) << "too few steps seen";
+      // A sibling a killed writer left is taken away by the next write.
       lay(layout);
+      ASSERT_TRUE(WIFSIGNALED(writeInChild(layout, value, 2)));
       ASSERT_EQ(writeInChild(layout, value, 0), 0);
       EXPECT_EQ(ReadText(config), fresh);
+      for (const fs::path& folder : {config.parent_path(), elsewhere.parent_path()})
+        for (const auto& e : fs::directory_iterator(folder))
+          EXPECT_TRUE(e.path() == config || e.path() == elsewhere) << e.path() << " left behind";
       if (layout == Layout::SymbolicLink) {
         EXPECT_TRUE(fs::is_symlink(config));
       }

@@ -11,6 +11,7 @@
 #include <utility>
 
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -207,6 +208,22 @@ bool WriteInPlace(const fs::path& path, std::string data) {
 
 enum class TempWrite { Done, NoTemp, Failed };
 
+// A writer killed between making its sibling and the rename leaves the sibling
+// behind; the next write takes away those of processes that no longer exist.
+void RemoveDeadTemps(const fs::path& dir, const std::string& name) {
+  const std::string prefix = "." + name + ".tmp";
+  std::error_code ec;
+  for (fs::directory_iterator it(dir.empty() ? fs::path(".") : dir, ec), end; !ec && it != end; it.increment(ec)) {
+    const std::string entry = it->path().filename().string();
+    if (entry.rfind(prefix, 0) != 0) continue;
+    const std::string rest = entry.substr(prefix.size());
+    const std::size_t dot = rest.find('.');
+    if (dot == 0 || dot == std::string::npos || rest.find_first_not_of("0123456789.") != std::string::npos) continue;
+    const long pid = std::strtol(rest.substr(0, dot).c_str(), nullptr, 10);
+    if (pid > 0 && ::kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH) ::unlink(it->path().c_str());
+  }
+}
+
 // A reader never sees a half-written file: the new text goes to a sibling
 // file that then replaces the old one, on the disk before the rename so that
 // a power cut after it finds one or the other. NoTemp: the text could not go
@@ -214,6 +231,7 @@ enum class TempWrite { Done, NoTemp, Failed };
 TempWrite WriteViaTemp(const fs::path& path, const std::string& data, const struct stat* existing) {
   static std::atomic<unsigned> counter{0};
   fs::path dir = path.parent_path();
+  RemoveDeadTemps(dir, path.filename().string());
   int fd = -1;
   fs::path temp;
   for (int attempt = 0; attempt < 16 && fd < 0; ++attempt) {
