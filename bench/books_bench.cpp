@@ -9,9 +9,14 @@
 
 #include <zip.h>
 
+#include <malloc.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstring>
 #include <random>
 #include <string>
 #include <vector>
@@ -135,6 +140,52 @@ void Measure(const QTemporaryDir& dir, const char* what, const std::string& byte
               static_cast<long long>(lines), times.front(), times[times.size() / 2]);
 }
 
+long StatusKb(const char* field) {
+  std::FILE* f = std::fopen("/proc/self/status", "r");
+  char line[256];
+  long kb = -1;
+  while (f && std::fgets(line, sizeof line, f))
+    if (std::strncmp(line, field, std::strlen(field)) == 0) kb = std::atol(line + std::strlen(field));
+  if (f) std::fclose(f);
+  return kb;
+}
+
+// A plain text read as the session reads it, first in a child of its own so
+// that the peak it reaches is its own, before this process has memory to reuse: time, peak and held memory over the file's size.
+void MeasurePlain(const QString& path, const char* what, qint64 size, int runs) {
+  int pipeFds[2];
+  if (::pipe(pipeFds) != 0) return;
+  const pid_t child = ::fork();
+  if (child == 0) {
+    ::malloc_trim(0);  // the heap's free pages would be reused unseen
+    const long before = StatusKb("VmRSS:");
+    QFile file(path);
+    file.open(QIODevice::ReadOnly);
+    long held = 0;
+    try {
+      const QStringList text = ReadReadingText(file);
+      held = StatusKb("VmRSS:") - before;
+    } catch (const BookError&) {
+    }
+    const long figures[2] = {StatusKb("VmHWM:") - before, held};
+    [[maybe_unused]] auto n = ::write(pipeFds[1], figures, sizeof figures);
+    ::_exit(0);
+  }
+  long figures[2] = {0, 0};
+  [[maybe_unused]] auto n = ::read(pipeFds[0], figures, sizeof figures);
+  ::waitpid(child, nullptr, 0);
+  ::close(pipeFds[0]);
+  ::close(pipeFds[1]);
+  std::vector<double> times;
+  qsizetype lines = 0;
+  for (int i = 0; i < runs; ++i) times.push_back(Seconds(path, lines));
+  std::sort(times.begin(), times.end());
+  const double mb = size / 1048576.0;
+  std::printf("%-44s %8.1f MB %9lld lines   best %6.3f s   median %6.3f s   peak %.1fx held %.1fx the file\n", what,
+              mb, static_cast<long long>(lines), times.front(), times[times.size() / 2], figures[0] / 1024.0 / mb,
+              figures[1] / 1024.0 / mb);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -153,5 +204,21 @@ int main(int argc, char** argv) {
                          "</spine></package>"},
                {"a.xhtml", "<html><body><p>Текст</p><p>" + std::string(1u << 30, ' ') + "</p></body></html>"}}),
           std::min(runs, 3));
+  // Plain texts: one just under the cap, in lines of Russian sentences, and
+  // one of 2 GB (sparse, nothing written).
+  {
+    const QString path = dir.filePath(QStringLiteral("plain.txt"));
+    QFile out(path);
+    out.open(QIODevice::WriteOnly);
+    while (out.size() < (31 << 20)) out.write((Sentence() + "\n").c_str());
+    out.close();
+    MeasurePlain(path, "plain text, 31 MB of UTF-8 lines", out.size(), runs);
+    const QString huge = dir.filePath(QStringLiteral("huge.txt"));
+    QFile sparse(huge);
+    sparse.open(QIODevice::WriteOnly);
+    sparse.resize(qint64(2) << 30);
+    sparse.close();
+    MeasurePlain(huge, "plain text, 2 GB", qint64(2) << 30, std::min(runs, 3));
+  }
   return 0;
 }

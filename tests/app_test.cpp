@@ -23,6 +23,7 @@
 #include "support/test_env.h"
 
 namespace {
+using namespace std::string_literals;
 
 // What the first exit writes, in the order the windows are destroyed.
 const char* const kFirstRunConfig =
@@ -134,24 +135,29 @@ TEST(Settings, MusicOffStartsTheSplashAt135) {
 }
 
 TEST(Settings, Label2NotANumberIsReportedAndTheOptionsStillRead) {
-  TestProgram program;
-  program.dir.WriteConfig("[OPTIONS]\nLabel2=<b>abc</b>\nRadio6=0\nRadio7=1\nCheck2=0\nCheck5=1\n[TEXTSTYLE]\nTextSize=40\n");
-  Forms& f = *program.forms;
-  // The box's event loop runs the splash's timer, which shows the intro's windows.
-  program.platform.whileBoxOpen = [&f] { EXPECT_NE(f.TextForm, nullptr) << "box shown before every form exists"; };
-  program.Create();
-  ASSERT_EQ(program.platform.messages.size(), 1u);
-  EXPECT_EQ(program.platform.messages[0], "'<b>abc</b>' is not a valid integer value");
-  EXPECT_EQ(f.GenBlockForm->Label2->text(), "<b>abc</b>");
-  EXPECT_EQ(f.GenBlockForm->Label2->textFormat(), Qt::PlainText) << "shown as stored, not as markup";
-  EXPECT_EQ(f.GenBlockForm->radio[7]->Tag, 1) << "the options after the length are still read";
-  EXPECT_EQ(f.GenBlockForm->check[5]->Tag, 1);
-  EXPECT_EQ(f.GenBlockForm->Label1Font.size, 40);
-  EXPECT_EQ(f.FreqEqForm->Frequency, 14) << "later windows are still created";
-  program.Destroy();
-  const std::string ini = program.dir.ReadConfig();
-  for (const char* kept : {"Radio6=0", "Radio7=1", "Check2=0", "Check5=1", "TextSize=40", "Label2=<b>abc</b>"})
-    EXPECT_NE(ini.find(kept), std::string::npos) << kept << " lost";
+  // A NUL byte in the value is no end of the box's text.
+  for (const std::string& value : {"<b>abc</b>"s, "12\0x"s}) {
+    TestProgram program;
+    program.dir.WriteConfig("[OPTIONS]\nLabel2=" + value +
+                            "\nRadio6=0\nRadio7=1\nCheck2=0\nCheck5=1\n[TEXTSTYLE]\nTextSize=40\n");
+    Forms& f = *program.forms;
+    // The box's event loop runs the splash's timer, which shows the intro's windows.
+    program.platform.whileBoxOpen = [&f] { EXPECT_NE(f.TextForm, nullptr) << "box shown before every form exists"; };
+    program.Create();
+    const QString stored = QString::fromStdString(value);
+    ASSERT_EQ(program.platform.messages.size(), 1u);
+    EXPECT_EQ(program.platform.messages[0], "'" + stored + "' is not a valid integer value");
+    EXPECT_EQ(f.GenBlockForm->Label2->text(), stored);
+    EXPECT_EQ(f.GenBlockForm->Label2->textFormat(), Qt::PlainText) << "shown as stored, not as markup";
+    EXPECT_EQ(f.GenBlockForm->radio[7]->Tag, 1) << "the options after the length are still read";
+    EXPECT_EQ(f.GenBlockForm->check[5]->Tag, 1);
+    EXPECT_EQ(f.GenBlockForm->Label1Font.size, 40);
+    EXPECT_EQ(f.FreqEqForm->Frequency, 14) << "later windows are still created";
+    program.Destroy();
+    const std::string ini = program.dir.ReadConfig();
+    for (const std::string& kept : {"Radio6=0"s, "Radio7=1"s, "Check2=0"s, "Check5=1"s, "TextSize=40"s, "Label2=" + value})
+      EXPECT_NE(ini.find(kept), std::string::npos) << kept << " lost";
+  }
 }
 
 TEST(Tray, ResumeGestureFollowsTheTraysProtocol) {
@@ -205,7 +211,7 @@ TEST(Settings, AMissingPanelPictureLosesNoStoredValue) {
     EXPECT_NE(stored.find(line), std::string::npos) << line << " lost:\n" << stored;
 }
 
-TEST(Settings, RefusedWritesAreReportedOncePerDestroyHandler) {
+TEST(Settings, ARefusedWriteIsReportedOnceAtExit) {
   // A folder where the file should be (readable as nothing, writable never),
   // and a file the user made read-only in a folder the program may write.
   for (const bool readOnlyFile : {false, true}) {
@@ -230,9 +236,8 @@ TEST(Settings, RefusedWritesAreReportedOncePerDestroyHandler) {
     program.Destroy();
     const QString expected =
         QStringLiteral("Unable to write to %1").arg(QString::fromStdString(program.dir.config().string()));
-    // Main panel, seven instrument panels, the manual-mode panel and the splash write.
-    ASSERT_EQ(program.platform.messages.size(), 11u) << "read-only file: " << readOnlyFile;
-    for (const QString& message : program.platform.messages) EXPECT_EQ(message, expected);
+    // Eleven windows write their keys, and each is refused the same way.
+    EXPECT_EQ(program.platform.messages, std::vector<QString>{expected}) << "read-only file: " << readOnlyFile;
     if (readOnlyFile) {
       EXPECT_EQ(program.dir.ReadConfig(), text);
       EXPECT_EQ(std::filesystem::status(program.dir.config()).permissions() & std::filesystem::perms::all,
@@ -240,6 +245,30 @@ TEST(Settings, RefusedWritesAreReportedOncePerDestroyHandler) {
                     std::filesystem::perms::others_read);
     }
   }
+}
+
+// The session manager's save before a logout: every window's keys are written
+// and the program goes on as it was, should the logout be cancelled.
+TEST(Settings, WrittenForTheSessionWithTheWindowsKept) {
+  TestProgram program;
+  program.dir.WriteConfig("[MUSAMBIENT]\nMusamb=0\n");
+  program.Create();
+  Forms& f = *program.forms;
+  f.GenBlockForm->SetLabel3(QStringLiteral("321"));
+  f.LogoForm->check1Click();
+  EXPECT_TRUE(f.WriteSettings().empty());
+  const std::string stored = program.dir.ReadConfig();
+  for (const char* line : {"Label3=321\n", "Musamb=1\n", "Gen_X=", "Amp_X=", "Frequency=14\n"})
+    EXPECT_NE(stored.find(line), std::string::npos) << line << " not written:\n" << stored;
+  EXPECT_NE(f.LogoForm->IniFile, nullptr) << "the settings stay open";
+  EXPECT_TRUE(f.LogoForm->Tray != nullptr || !QSystemTrayIcon::isSystemTrayAvailable());
+  // Refused: the text once, for the caller to show or log.
+  std::filesystem::permissions(program.dir.config(), std::filesystem::perms::owner_read);
+  const std::vector<QString> errors = f.WriteSettings();
+  EXPECT_EQ(errors, std::vector<QString>{QStringLiteral("Unable to write to %1").arg(
+                        QString::fromStdString(program.dir.config().string()))});
+  EXPECT_TRUE(program.platform.messages.empty()) << "no box of its own";
+  std::filesystem::permissions(program.dir.config(), std::filesystem::perms::owner_all);
 }
 
 // Edited by hand while the program runs: what the program does not write

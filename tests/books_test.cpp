@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "sessions/text_form.h"
+#include "shell/app_error.h"
 #include "shell/context.h"
 #include "shell/font_chooser.h"
 #include "support/program_fixture.h"
@@ -250,6 +251,50 @@ TEST(PlainTextTest, Utf8OrCodePageAndEveryLineBreak) {
   // Binary junk decodes to something, whatever it holds.
   const QByteArray junk("\x00\x98\xff\x80", 4);
   EXPECT_EQ(DecodeReadingText(junk).size(), 4);
+}
+
+// A plain text past its cap is refused before it is read, whether its size is
+// known beforehand or only once read; one at the cap is read.
+TEST(PlainTextTest, LargerThanTheCapIsRefused) {
+  struct Stream : QBuffer {
+    bool isSequential() const override { return true; }
+  };
+  for (const bool sequential : {false, true}) {
+    for (const QByteArray& bytes : {QByteArray("a\nbcdefgh\n"), QByteArray("a\nbcdefghi\n")}) {
+      QBuffer plain;
+      Stream stream;
+      QBuffer& device = sequential ? stream : plain;
+      device.setData(bytes);
+      ASSERT_TRUE(device.open(QIODevice::ReadOnly));
+      if (bytes.size() <= 10) {
+        EXPECT_EQ(ReadPlainText(device, 10), QStringList({"a", "bcdefgh"})) << sequential;
+      } else {
+        try {
+          ReadPlainText(device, 10);
+          ADD_FAILURE() << "not refused, sequential " << sequential;
+        } catch (const BookError& e) {
+          EXPECT_STREQ(e.what(), "The text is larger than 10 bytes.");
+        }
+      }
+    }
+  }
+  // The session's reader says which file, and reads none of a huge one.
+  QTemporaryDir dir;
+  const QString path = dir.filePath(QStringLiteral("huge.txt"));
+  {
+    QFile huge(path);
+    ASSERT_TRUE(huge.open(QIODevice::WriteOnly));
+    ASSERT_TRUE(huge.resize(kMaxPlainText + 1));  // sparse: nothing written
+  }
+  try {
+    ReadTextFile(path);
+    ADD_FAILURE() << "a text past the cap was read";
+  } catch (const AppError& e) {
+    EXPECT_EQ(e.Text(), QStringLiteral("Cannot open file \"%1\". The text is larger than %2 bytes.")
+                            .arg(path)
+                            .arg(kMaxPlainText)
+                            .toStdString());
+  }
 }
 
 const char* const kContainer = R"(<?xml version="1.0"?>

@@ -1,4 +1,6 @@
+#include <cerrno>
 #include <climits>
+#include <cstring>
 #include <csignal>
 #include <cstdlib>
 #include <filesystem>
@@ -12,9 +14,12 @@
 
 #include <fcntl.h>
 #include <linux/fs.h>
+#include <grp.h>
 #include <sys/ioctl.h>
+#include <sys/mount.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
@@ -502,6 +507,139 @@ TEST_F(IniWrite, ReadOnlyFileIsTheUsersDoNotTouch) {
     EXPECT_EQ(left, std::vector<fs::path>{"Config.ini"});
     ASSERT_EQ(::chmod(path.c_str(), 0644), 0);
     fs::remove(path);
+  }
+}
+
+// The step at which the write in a child is killed; 0: none.
+int killAtStep = 0;
+int stepsTaken = 0;
+
+void KillAtChosenStep(const char*) {
+  if (++stepsTaken == killAtStep) ::raise(SIGKILL);
+}
+
+enum class Layout { Plain, SymbolicLink, HardLink, ReadOnlyFolder };
+
+// Every write leaves the old text or the new one, byte for byte, on real files
+// of a small file system of their own: killed at each step of the write, or
+// with the disk full.
+TEST_F(IniWrite, OldOrNewTextWhateverHappens) {
+  const fs::path mount = dir_ / "fs";
+  fs::create_directories(mount);
+  if (::mount("tmpfs", mount.c_str(), "tmpfs", 0, "size=256k,mode=0755") != 0)
+    GTEST_SKIP() << "cannot mount a small file system here (" << std::strerror(errno) << "); needs root";
+  struct Unmount {
+    fs::path at;
+    ~Unmount() { ::umount2(at.c_str(), MNT_DETACH); }
+  } unmount{mount};
+  constexpr uid_t kNobody = 65534;
+  ASSERT_EQ(::chmod(dir_.c_str(), 0755), 0);  // for nobody to reach the files
+
+  const std::string head = "[OPTIONS]\nFrequency=20\n; the user's own line\n[TEXTSTYLE]\nTextName=";
+  const std::string old = head + std::string(3000, 'a') + "\n";
+  const fs::path config = mount / "d" / "Config.ini";
+  const fs::path elsewhere = mount / "e" / "Config.ini";  // the link's target, or its other name
+
+  const auto lay = [&](Layout layout) {
+    for (const auto& e : fs::directory_iterator(mount)) fs::remove_all(e.path());
+    fs::create_directories(config.parent_path());
+    fs::create_directories(elsewhere.parent_path());
+    switch (layout) {
+      case Layout::Plain:
+        WriteText(config, old);
+        break;
+      case Layout::SymbolicLink:
+        WriteText(elsewhere, old);
+        fs::create_symlink("../e/Config.ini", config);
+        break;
+      case Layout::HardLink:
+        WriteText(elsewhere, old);
+        fs::create_hard_link(elsewhere, config);
+        break;
+      case Layout::ReadOnlyFolder:
+        // Root writes in any folder, so the writer runs as nobody.
+        WriteText(config, old);
+        ASSERT_EQ(::chown(config.c_str(), kNobody, kNobody), 0);
+        ASSERT_EQ(::chmod(config.parent_path().c_str(), 0555), 0);
+        break;
+    }
+  };
+  // The write in a child, killed at `step` (0: never); its exit status.
+  const auto writeInChild = [&](Layout layout, const std::string& value, int step) {
+    killAtStep = step;
+    stepsTaken = 0;
+    const pid_t child = ::fork();
+    if (child == 0) {
+      if (layout == Layout::ReadOnlyFolder &&
+          (::setgroups(0, nullptr) != 0 || ::setresgid(kNobody, kNobody, kNobody) != 0 ||
+           ::setresuid(kNobody, kNobody, kNobody) != 0))
+        ::_exit(4);
+      SetIniWriteStepHook(KillAtChosenStep);
+      IniFile ini(config);
+      try {
+        ini.WriteString("TEXTSTYLE", "TextName", value);
+      } catch (const AppError&) {
+        ::_exit(3);
+      }
+      ::_exit(stepsTaken < step ? 5 : 0);
+    }
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    return status;
+  };
+  const auto fillDisk = [&] {
+    std::ofstream filler(mount / "filler", std::ios::binary);
+    const std::string block(4096, 'f');
+    while (filler.write(block.data(), block.size()) && filler.flush()) {
+    }
+  };
+
+  const char* names[] = {"plain file", "symbolic link", "hard link", "read-only folder"};
+  for (Layout layout : {Layout::Plain, Layout::SymbolicLink, Layout::HardLink, Layout::ReadOnlyFolder}) {
+    for (const std::string& value : {std::string(5000, 'b'), std::string("c")}) {
+      const std::string fresh = head + value + "\n";
+      SCOPED_TRACE(std::string(names[static_cast<int>(layout)]) + (value.size() > 1 ? ", growing" : ", shrinking"));
+      int step = 1;
+      for (;; ++step) {
+        lay(layout);
+        const int status = writeInChild(layout, value, step);
+        const std::string text = ReadText(config);
+        if (WIFEXITED(status) && WEXITSTATUS(status) == 5) break;  // the write ended before this step
+        ASSERT_TRUE(WIFSIGNALED(status)) << "step " << step << ": status " << status;
+        // Rewritten in place, a shorter text is followed by blank lines up to
+        // the old length until the cut that follows the write.
+        const bool inPlace = layout == Layout::HardLink || layout == Layout::ReadOnlyFolder;
+        if (inPlace && fresh.size() < old.size() && text == fresh + std::string(old.size() - fresh.size(), '\n'))
+          continue;
+        EXPECT_TRUE(text == old || text == fresh) << "killed at step " << step << ": " << text.size() << " bytes";
+      }
+      EXPECT_GE(step, 4) << "too few steps seen";
+      // A sibling a killed writer left is taken away by the next write.
+      lay(layout);
+      ASSERT_TRUE(WIFSIGNALED(writeInChild(layout, value, 2)));
+      ASSERT_EQ(writeInChild(layout, value, 0), 0);
+      EXPECT_EQ(ReadText(config), fresh);
+      for (const fs::path& folder : {config.parent_path(), elsewhere.parent_path()})
+        for (const auto& e : fs::directory_iterator(folder))
+          EXPECT_TRUE(e.path() == config || e.path() == elsewhere) << e.path() << " left behind";
+      if (layout == Layout::SymbolicLink) {
+        EXPECT_TRUE(fs::is_symlink(config));
+      }
+      if (layout == Layout::HardLink) {
+        EXPECT_EQ(ReadText(elsewhere), fresh);
+        EXPECT_TRUE(fs::equivalent(config, elsewhere));
+      }
+    }
+    // A full disk refuses the longer text and keeps the old one.
+    SCOPED_TRACE(std::string(names[static_cast<int>(layout)]) + ", disk full");
+    lay(layout);
+    fillDisk();
+    const int status = writeInChild(layout, std::string(5000, 'b'), 0);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 3) << "status " << status;
+    EXPECT_EQ(ReadText(config), old);
+    if (layout == Layout::SymbolicLink) {
+      EXPECT_TRUE(fs::is_symlink(config));
+    }
   }
 }
 

@@ -5,7 +5,10 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <fstream>
 #include <set>
+#include <vector>
 #include <string>
 
 #include "app/intro_overlays.h"
@@ -145,6 +148,33 @@ TEST_P(MissingFolder, StartAndExitKeepEveryStoredValue) {
   program.Create();
   program.Destroy();
   EXPECT_EQ(program.dir.ReadConfig(), kStored);
+}
+
+// A picture several windows read at their creation is reported once, and
+// every other failure still has its box.
+TEST(BrokenPicture, OneBoxPerTextAtStart) {
+  struct Case {
+    std::vector<std::string> broken;
+    std::size_t boxes;
+  };
+  for (const Case& c : {Case{{"Textures/on2.png"}, 1}, Case{{"Textures/Gen/5.png"}, 1},
+                        Case{{"Textures/on2.png", "Textures/Gen/5.png"}, 2}}) {
+    TestProgram program;
+    for (const std::string& name : c.broken) {
+      program.dir.Remove(name);
+      std::ofstream(program.dir.path() / name) << "not a picture";
+    }
+    program.Create();
+    std::vector<QString> messages = program.platform.messages;
+    EXPECT_EQ(messages.size(), c.boxes) << c.broken[0];
+    for (const std::string& name : c.broken) {
+      const auto about = std::count_if(messages.begin(), messages.end(), [&](const QString& m) {
+        return m.contains(QString::fromStdString(name));
+      });
+      EXPECT_EQ(about, 1) << name;
+    }
+    program.Destroy();
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(

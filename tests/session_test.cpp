@@ -19,6 +19,7 @@
 #include "sessions/text_form.h"
 #include "shell/sound/sound_system.h"
 #include "support/program_fixture.h"
+#include "texts/plain_text.h"
 
 namespace {
 
@@ -108,18 +109,53 @@ TEST_F(SessionTest, LinesFollowEachOtherAcrossTwoSessions) {
   EXPECT_EQ(text.LineIndex, 0);
 }
 
-TEST_F(SessionTest, UnreadableTextIsReportedAndTheStartStopsThere) {
-  gen.OpenDialog2FileName = QString::fromStdString((program.dir.path() / "missing.txt").string());
-  gen.radio[10]->Tag = 0;
-  gen.radio[11]->Tag = 1;
+// A text that cannot be read, the first session of a run included: the box
+// says so, and the session still runs and draws its buttons and clock, so its
+// stop can be seen and pressed.
+TEST_F(SessionTest, UnreadableTextIsReportedAndTheSessionDrawsItsButtons) {
+  for (const QString& file : {QString(), QString::fromStdString((program.dir.path() / "missing.txt").string())}) {
+    SCOPED_TRACE(file.toStdString());
+    platform.messages.clear();
+    gen.OpenDialog2FileName = file;  // empty: the chooser was cancelled
+    gen.radio[10]->Tag = 0;
+    gen.radio[11]->Tag = 1;
+    text.PrepareSurface();
+    platform.cursor = text.DXDraw1->ToGlobal({512, 700});
+    Guard(platform, [&] { text.StartTextSession(); });
+    ASSERT_EQ(platform.messages.size(), 1u);
+    EXPECT_TRUE(platform.messages[0].startsWith(QStringLiteral("Cannot open file \"%1\"").arg(file)))
+        << platform.messages[0].toStdString();
+    EXPECT_TRUE(text.TextLines.isEmpty());
+    EXPECT_TRUE(text.Time.isActive());
+    text.DXTimer1Timer();
+    const QImage plain = text.DXDraw1->Presented();
+    ASSERT_FALSE(plain.isNull()) << "nothing drawn";
+    platform.cursor = text.DXDraw1->ToGlobal({1000, 20});
+    text.DXTimer1Timer();
+    EXPECT_NE(text.DXDraw1->Presented().pixel(999, 25), plain.pixel(999, 25)) << "no buttons";
+    platform.cursor = text.DXDraw1->ToGlobal({20, 20});
+    text.DXTimer1Timer();
+    EXPECT_NE(text.DXDraw1->Presented().copy(0, 0, 100, 50), plain.copy(0, 0, 100, 50)) << "no clock";
+    text.DXDraw1MouseDown(Qt::LeftButton, 919, 25);  // stop
+    EXPECT_FALSE(text.isVisible());
+  }
+}
+
+// A pulse file that cannot be opened takes neither the marks nor the pictures.
+TEST_F(SessionTest, UnopenablePulseFileLeavesMarksAndPictures) {
+  UseText("x\n");
+  program.dir.Remove("sounds/pulse");
+  ASSERT_GT(puls.PulseType, 0);
   text.PrepareSurface();
   Guard(platform, [&] { text.StartTextSession(); });
   ASSERT_EQ(platform.messages.size(), 1u);
-  EXPECT_TRUE(platform.messages[0].startsWith("Cannot open file")) << platform.messages[0].toStdString();
-  EXPECT_EQ(text.CurrentLine, "missing.txt");
-  EXPECT_FALSE(text.Time.isActive());
-  EXPECT_TRUE(text.DXDraw1->TimerEnabled()) << "the frames go on showing the name";
-  text.DXTimer1Timer();
+  EXPECT_TRUE(platform.messages[0].contains(QStringLiteral("pulse"))) << platform.messages[0].toStdString();
+  for (const QImage& picture : text.PsychoPics) EXPECT_FALSE(picture.isNull());
+  for (const QImage& picture : text.MarkPics) EXPECT_FALSE(picture.isNull());
+  EXPECT_TRUE(text.MarkTimer.isActive());
+  EXPECT_TRUE(text.PsychoTimer.isActive());
+  for (QTimer* timer : {&text.MarkTimer, &text.PsychoTimer, &text.Time, &text.TextTimer})
+    EXPECT_EQ(timer->timerType(), Qt::PreciseTimer);
 }
 
 TEST_F(SessionTest, HostileTextsNeitherCrashNorStall) {
@@ -127,21 +163,36 @@ TEST_F(SessionTest, HostileTextsNeitherCrashNorStall) {
     const char* name;
     std::string bytes;
     qsizetype lines;
+    bool refused = false;
   };
-  std::string huge;
-  huge.reserve(100u << 20);
-  while (huge.size() < (100u << 20)) huge += "\xcf\xf0\xe8\xec\xe5\xf0 \xf1\xf2\xf0\xee\xea\xe8 \xf2\xe5\xea\xf1\xf2\xe0\r\n";
+  // Lines of the code page up to the size given.
+  const auto lines = [](std::size_t size) {
+    std::string text;
+    text.reserve(size + 64);
+    while (text.size() < size) text += "\xcf\xf0\xe8\xec\xe5\xf0 \xf1\xf2\xf0\xee\xea\xe8 \xf2\xe5\xea\xf1\xf2\xe0\r\n";
+    return text;
+  };
+  const std::string large = lines(30u << 20);
   const Case cases[] = {
       {"empty", "", 0},
       {"binary", std::string("\x00\x01\xff\x98\xfe\n\x00\x00", 8), 2},
       {"one line of 100 000 characters", std::string(100000, 'a') + " end", 1},
-      {"100 MB", huge, static_cast<qsizetype>(std::count(huge.begin(), huge.end(), '\n'))},
+      {"30 MB", large, static_cast<qsizetype>(std::count(large.begin(), large.end(), '\n'))},
+      {"past the cap", lines(kMaxPlainText + 1), 0, true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
+    platform.messages.clear();
     UseText(c.bytes, "hostile.txt");
-    Start();
-    EXPECT_TRUE(platform.messages.empty());
+    text.PrepareSurface();
+    Guard(platform, [&] { text.StartTextSession(); });
+    if (c.refused) {
+      ASSERT_EQ(platform.messages.size(), 1u);
+      EXPECT_TRUE(platform.messages[0].endsWith(QStringLiteral("The text is larger than %1 bytes.").arg(kMaxPlainText)))
+          << platform.messages[0].toStdString();
+    } else {
+      EXPECT_TRUE(platform.messages.empty());
+    }
     EXPECT_EQ(text.TextLines.size(), c.lines);
     for (int i = 0; i < 3; ++i) {
       text.TextTimerTimer();

@@ -5,6 +5,7 @@
 #include <QWidget>
 #include <QWindow>
 
+#include <algorithm>
 #include <thread>
 
 #include "app/intro_overlays.h"
@@ -120,10 +121,34 @@ void Forms::CreateForms(const std::function<void()>& splashMade) {
   Create(TextForm);
 }
 
+namespace {
+std::vector<QString> Distinct(const std::vector<QString>& errors) {
+  std::vector<QString> distinct;
+  for (const QString& error : errors)
+    if (std::find(distinct.begin(), distinct.end(), error) == distinct.end()) distinct.push_back(error);
+  return distinct;
+}
+
+// One cause (a refused settings file, a broken picture several windows read)
+// fails many handlers alike: each text is shown once, in the order first met.
+void ShowEachOnce(Platform& platform, const std::vector<QString>& errors) {
+  for (const QString& error : Distinct(errors)) platform.MessageBox(error);
+}
+}  // namespace
+
 void Forms::ShowStartErrors() {
   std::vector<QString> errors;
   errors.swap(startErrors_);
-  for (const QString& error : errors) ctx.platform.MessageBox(error);
+  ShowEachOnce(ctx.platform, errors);
+}
+
+std::vector<QString> Forms::WriteSettings() {
+  std::vector<QString> errors;
+  for (auto entry = created_.rbegin(); entry != created_.rend(); ++entry) {
+    FormLife* life = entry->life;
+    if (std::optional<QString> error = GuardQuietly([life] { life->WriteSettings(); })) errors.push_back(*error);
+  }
+  return Distinct(errors);
 }
 
 void Forms::DestroyAll() {
@@ -155,5 +180,5 @@ void Forms::DestroyAll() {
   GenBlockForm_1 = nullptr;
   PendulumForm = nullptr;
   TextForm = nullptr;
-  for (const QString& error : errors) ctx.platform.MessageBox(error);
+  ShowEachOnce(ctx.platform, errors);
 }

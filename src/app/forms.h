@@ -36,6 +36,9 @@ class FormLife {
   virtual void LoadDesign() {}
   virtual void FormCreate() {}
   virtual void FormDestroy() {}
+  // The window's keys written as the destroy handler writes them, the window
+  // kept. Every destroy handler but the splash's does only that.
+  virtual void WriteSettings() { FormDestroy(); }
 };
 
 // The fifteen windows, created once in a fixed order and destroyed in reverse;
@@ -60,6 +63,10 @@ class Forms {
   // the quit it asked for then had no loop to leave, and was lost.
   int Run();
   void DestroyAll();
+  // Every window's settings written from what the windows hold, touching
+  // neither the windows nor the display: for a logout, and for a display gone.
+  // The errors, each text once, in order.
+  std::vector<QString> WriteSettings();
 
   AppContext& ctx;
   const QStringList arguments;

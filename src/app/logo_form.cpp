@@ -126,8 +126,12 @@ void TLogoForm::AddTrayIcon() {
 void TLogoForm::FormDestroy() {
   delete Tray;
   Tray = nullptr;
-  if (IniFile) IniFile->WriteBool("MUSAMBIENT", "Musamb", check1->Tag != 0);
+  WriteSettings();
   IniFile.reset();
+}
+
+void TLogoForm::WriteSettings() {
+  if (IniFile) IniFile->WriteBool("MUSAMBIENT", "Musamb", check1->Tag != 0);
 }
 
 void TLogoForm::Timer1Timer() {

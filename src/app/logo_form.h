@@ -23,6 +23,7 @@ class TLogoForm : public QWidget, public FormLife {
   void LoadDesign() override;
   void FormCreate() override;
   void FormDestroy() override;
+  void WriteSettings() override;
 
   void Timer1Timer();
   void check1Click();

@@ -3,6 +3,7 @@
 #include <QLocale>
 #include <QTranslator>
 #include <QFont>
+#include <QSessionManager>
 #include <QSocketNotifier>
 #include <QTime>
 #include <QTimer>
@@ -13,6 +14,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <thread>
+#include <utility>
 
 #include <unistd.h>
 
@@ -26,8 +28,9 @@
 #include "shell/sound/sound_system.h"
 
 namespace {
-// SIGTERM (a logout) and SIGINT end the program the normal way, so every
-// window still writes its settings. The handler only wakes the event loop.
+// SIGTERM, SIGHUP (a logout, the terminal closed) and SIGINT end the program
+// the normal way, so every window still writes its settings. The handler only
+// wakes the event loop.
 int signalPipe[2] = {-1, -1};
 
 void OnSignal(int) {
@@ -44,7 +47,32 @@ void CatchSignals() {
   sigemptyset(&action.sa_mask);
   action.sa_flags = SA_RESTART;
   sigaction(SIGTERM, &action, nullptr);
+  sigaction(SIGHUP, &action, nullptr);
   sigaction(SIGINT, &action, nullptr);
+}
+
+// The windows while they all exist. When the display goes away the toolkit
+// ends the program with exit(1) from inside its event loop, and no destroy
+// handler runs: the settings are then written at the exit from what the
+// windows hold, the display not touched again.
+Forms* liveForms = nullptr;
+
+void WriteSettingsAtExit() {
+  if (Forms* forms = std::exchange(liveForms, nullptr))
+    for (const QString& error : forms->WriteSettings()) std::fprintf(stderr, "%s\n", qPrintable(error));
+}
+
+// The session manager's save before a logout: the settings go to the disk
+// then, the program staying as it is should the logout be cancelled.
+void WriteSettingsForTheSession(QSessionManager& manager, Forms& forms, Platform& platform) {
+  const std::vector<QString> errors = forms.WriteSettings();
+  if (errors.empty()) return;
+  if (manager.allowsInteraction()) {
+    for (const QString& error : errors) platform.MessageBox(error);
+    manager.release();
+  } else {
+    for (const QString& error : errors) std::fprintf(stderr, "%s\n", qPrintable(error));
+  }
 }
 
 void EndOnSignals(TLogoForm* mainForm) {
@@ -119,11 +147,16 @@ int main(int argc, char* argv[]) {
   });
   if (fontConfig.joinable()) fontConfig.join();
   EndOnSignals(forms.LogoForm);
+  liveForms = &forms;
+  std::atexit(WriteSettingsAtExit);
+  QObject::connect(&app, &QGuiApplication::commitDataRequest, forms.LogoForm,
+                   [&forms, &platform](QSessionManager& manager) { WriteSettingsForTheSession(manager, forms, platform); });
   StartupMark("created");
   created = true;
   startupShown();
   forms.ShowStartErrors();
   const int status = forms.Run();
+  liveForms = nullptr;
   forms.DestroyAll();
   return status;
 }

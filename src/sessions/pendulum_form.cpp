@@ -268,7 +268,7 @@ void TPendulumForm::LoadFrame(std::optional<std::string>& frameError) {
     } catch (const AppError& e) {
       // One box per phase: a missing folder must not cost the user a hundred answers.
       if (known) FrameFailed[slot] = true;
-      if (!FrameErrorShown) frameError = e.what();
+      if (!FrameErrorShown) frameError = e.Text();
       FrameErrorShown = true;
     }
   }

@@ -85,9 +85,9 @@ TTextForm::TTextForm(Forms& forms) : QWidget(nullptr, Qt::Window | Qt::Frameless
   wire(PsychoTimer, 10000, &TTextForm::PsychoTimerTimer);
   wire(MarkTimer, 15000, &TTextForm::MarkTimerTimer);
   wire(Time, 1000, &TTextForm::TimeTimer);
-  // The session clock must not drift either.
-  Time.setTimerType(Qt::PreciseTimer);
-  TextTimer.setTimerType(Qt::PreciseTimer);
+  // The session clock must not drift either, nor the pictures come early:
+  // a coarse timer fires up to 5 % off.
+  for (QTimer* timer : {&Time, &TextTimer, &MarkTimer, &PsychoTimer}) timer->setTimerType(Qt::PreciseTimer);
 }
 
 void TTextForm::FormCreate() {
@@ -137,6 +137,7 @@ void TTextForm::PrepareSurface() {
 }
 
 void TTextForm::ReadText(const QString& path) {
+  TextLines.clear();  // not the last session's text
   bool book = false;
   TextLines = ReadTextFile(path, &book);
   TextIsBook = book;
@@ -159,14 +160,18 @@ void TTextForm::StartTextSession() {
   else if (gen.ModeManual())
     SessionFrequency = forms_.FreqEqForm->Frequency / 2.0;
 
+  // A text, a pulse file or a picture that cannot be read is reported once
+  // the session runs, its buttons and clock drawn, and takes nothing else away.
+  DeferredError failed;
   if (gen.radio[10]->Tag == 1) {
     const QString name = BuiltInText(platform.Random(0, 7));
-    ReadText(QString::fromStdString(ResourcePath(forms_.ctx, "to read\\" + name.toStdString()).string()));
+    const std::string path = ResourcePath(forms_.ctx, "to read\\" + name.toStdString()).string();
+    failed.Run([&] { ReadText(QString::fromStdString(path)); });
     CurrentLine = name;
   } else if (gen.radio[11]->Tag == 1 || gen.radio[13]->Tag == 1 || gen.radio[12]->Tag == 1) {
     const QString file = gen.radio[11]->Tag == 1 ? gen.OpenDialog2FileName : gen.OpenDialog1FileName;
     CurrentLine = QFileInfo(file).fileName();
-    ReadText(file);
+    failed.Run([&] { ReadText(file); });
   }
 
   const int volume = LineVolumeForAmplitude(forms_.AmpForm->Amplitude);
@@ -188,11 +193,14 @@ void TTextForm::StartTextSession() {
   puls.Mp1.FadeTo(0, 0);
   puls.Mp1.FadeTo(1, kPulseFadeInMs);
   if (puls.PulseType > 0 && !gen.ModeOff() && gen.check[1]->Tag == 1) {
-    puls.Mp1.SetFileName(puls.PulseSoundPath(forms_.FreqEqForm->Frequency));
-    puls.Mp1.Open();
-    puls.Mp1.Play();
+    failed.Run([&] {
+      puls.Mp1.SetFileName(puls.PulseSoundPath(forms_.FreqEqForm->Frequency));
+      puls.Mp1.Open();
+      puls.Mp1.Play();
+    });
   }
-  TakeSessionPictures();
+  failed.Run([this] { TakeSessionPictures(); });
+  failed.Finish();
 }
 
 void TTextForm::TextTimerTimer() {

@@ -7,5 +7,10 @@
 // message box and skips the rest of the handler.
 class AppError : public std::runtime_error {
  public:
-  explicit AppError(const std::string& message) : std::runtime_error(message) {}
+  explicit AppError(const std::string& message) : std::runtime_error(message), text_(message) {}
+  // The whole text: what() ends at a NUL byte a stored value may hold.
+  const std::string& Text() const { return text_; }
+
+ private:
+  std::string text_;
 };

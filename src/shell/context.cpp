@@ -14,6 +14,8 @@
 std::optional<QString> GuardQuietly(const std::function<void()>& handler) {
   try {
     handler();
+  } catch (const AppError& e) {
+    return QString::fromStdString(e.Text());
   } catch (const std::exception& e) {
     return QString::fromUtf8(e.what());
   } catch (...) {
@@ -45,7 +47,7 @@ void DeferredError::Run(const std::function<void()>& step) {
   try {
     step();
   } catch (const AppError& e) {
-    if (!first_) first_ = e.what();
+    if (!first_) first_ = e.Text();
   }
 }
 

@@ -11,6 +11,7 @@
 #include <utility>
 
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -154,22 +155,83 @@ bool WriteAll(int fd, const std::string& data) {
   return true;
 }
 
-bool WriteInPlace(const fs::path& path, const std::string& data) {
-  int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+void (*stepHook)(const char*) = nullptr;
+
+void Step(const char* name) {
+  if (stepHook) stepHook(name);
+}
+
+bool SyncFolder(const fs::path& dir) {
+  int fd = ::open(dir.empty() ? "." : dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (fd < 0) return false;
-  bool ok = WriteAll(fd, data);
+  const bool ok = ::fsync(fd) == 0;
+  ::close(fd);
+  return ok;
+}
+
+// The file itself rewritten, for a hard link (whose other names must see the
+// new text) and a folder where no sibling can be made. The blocks are taken
+// before the first byte changes, so a full disk refuses with the old text
+// whole, and the new text goes in with one write. A shorter one is followed
+// by blank lines up to the old length until the cut after it: a kill between
+// the two leaves the new settings whole, not the old text's tail behind them.
+bool WriteInPlace(const fs::path& path, std::string data) {
+  int fd = ::open(path.c_str(), O_WRONLY | O_CLOEXEC);
+  if (fd < 0) return false;
+  struct stat st {};
+  bool ok = ::fstat(fd, &st) == 0;
+  const auto size = static_cast<off_t>(data.size());
+  if (ok && size < st.st_size) data.append(static_cast<std::size_t>(st.st_size - size), '\n');
+  Step("opened");
+  if (ok && size > 0 && ::fallocate(fd, FALLOC_FL_KEEP_SIZE, 0, size) != 0) {
+    // Where nothing can be reserved, only a text that fits in the blocks the
+    // file already has goes in.
+    ok = (errno == EOPNOTSUPP || errno == ENOSYS) && size <= st.st_size;
+  }
+  Step("reserved");
+  for (std::size_t done = 0; ok && done < data.size();) {
+    ssize_t n = ::pwrite(fd, data.data() + done, data.size() - done, static_cast<off_t>(done));
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) ok = false;
+    else done += static_cast<std::size_t>(n);
+  }
+  Step("written");
+  if (ok && size < st.st_size) {
+    ok = ::ftruncate(fd, size) == 0;
+    Step("cut");
+  }
+  if (ok) ok = ::fsync(fd) == 0;
+  Step("synced");
   if (::close(fd) != 0) ok = false;
   return ok;
 }
 
 enum class TempWrite { Done, NoTemp, Failed };
 
+// A writer killed between making its sibling and the rename leaves the sibling
+// behind; the next write takes away those of processes that no longer exist.
+void RemoveDeadTemps(const fs::path& dir, const std::string& name) {
+  const std::string prefix = "." + name + ".tmp";
+  std::error_code ec;
+  for (fs::directory_iterator it(dir.empty() ? fs::path(".") : dir, ec), end; !ec && it != end; it.increment(ec)) {
+    const std::string entry = it->path().filename().string();
+    if (entry.rfind(prefix, 0) != 0) continue;
+    const std::string rest = entry.substr(prefix.size());
+    const std::size_t dot = rest.find('.');
+    if (dot == 0 || dot == std::string::npos || rest.find_first_not_of("0123456789.") != std::string::npos) continue;
+    const long pid = std::strtol(rest.substr(0, dot).c_str(), nullptr, 10);
+    if (pid > 0 && ::kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH) ::unlink(it->path().c_str());
+  }
+}
+
 // A reader never sees a half-written file: the new text goes to a sibling
-// file that then replaces the old one. NoTemp: the text could not go that way
-// but the disk took it; Failed: the disk refused it.
+// file that then replaces the old one, on the disk before the rename so that
+// a power cut after it finds one or the other. NoTemp: the text could not go
+// that way but the disk took it; Failed: the disk refused it.
 TempWrite WriteViaTemp(const fs::path& path, const std::string& data, const struct stat* existing) {
   static std::atomic<unsigned> counter{0};
   fs::path dir = path.parent_path();
+  RemoveDeadTemps(dir, path.filename().string());
   int fd = -1;
   fs::path temp;
   for (int attempt = 0; attempt < 16 && fd < 0; ++attempt) {
@@ -179,6 +241,7 @@ TempWrite WriteViaTemp(const fs::path& path, const std::string& data, const stru
     if (fd < 0 && errno != EEXIST) return TempWrite::NoTemp;
   }
   if (fd < 0) return TempWrite::NoTemp;
+  Step("temp");
   // Only a refused write means no room; a mode the file system cannot keep or
   // a refused rename still leaves rewriting the file in place.
   bool modeKept = true;
@@ -189,11 +252,31 @@ TempWrite WriteViaTemp(const fs::path& path, const std::string& data, const stru
       [[maybe_unused]] int ignored = ::fchown(fd, existing->st_uid, existing->st_gid);
     }
   }
-  const bool written = WriteAll(fd, data);
+  const bool written = WriteAll(fd, data) && ::fsync(fd) == 0;
+  Step("written");
   const bool closed = ::close(fd) == 0;
-  if (written && closed && modeKept && ::rename(temp.c_str(), path.c_str()) == 0) return TempWrite::Done;
+  if (written && closed && modeKept && ::rename(temp.c_str(), path.c_str()) == 0) {
+    Step("renamed");
+    SyncFolder(dir);
+    return TempWrite::Done;
+  }
   ::unlink(temp.c_str());
   return written && closed ? TempWrite::NoTemp : TempWrite::Failed;
+}
+
+// The file a chain of symbolic links ends at, existing or not.
+fs::path LinkTarget(fs::path path) {
+  std::error_code ec;
+  for (int hop = 0; hop < 40 && fs::is_symlink(fs::symlink_status(path, ec)); ++hop) {
+    fs::path next = fs::read_symlink(path, ec);
+    if (ec) break;
+    // A relative target is read from the link's real folder, whose own path
+    // may pass through links.
+    fs::path dir = fs::weakly_canonical(path.parent_path(), ec);
+    if (ec) dir = path.parent_path();
+    path = (next.is_absolute() ? next : dir / next).lexically_normal();
+  }
+  return path;
 }
 
 bool ContainsLineBreak(std::string_view s) { return s.find_first_of("\r\n") != std::string_view::npos; }
@@ -404,26 +487,29 @@ void IniFile::Save(const fs::path& full, const std::string& refusal) {
     if (ec) throw refused;
   }
 
+  // A symbolic link stays: the file it ends at is the one replaced.
+  const fs::path target = LinkTarget(full);
   struct stat st {};
-  bool exists = ::lstat(full.c_str(), &st) == 0;
-  // A link (symbolic or hard) must keep pointing at the file it shares.
-  bool shared = exists && (S_ISLNK(st.st_mode) || st.st_nlink > 1);
-  if (exists && !S_ISLNK(st.st_mode) && !S_ISREG(st.st_mode)) throw refused;
-  if (!shared) {
-    switch (WriteViaTemp(full, data, exists ? &st : nullptr)) {
+  const bool exists = ::lstat(target.c_str(), &st) == 0;
+  if (exists && !S_ISREG(st.st_mode)) throw refused;
+  // A hard link's other names would keep the old text after a rename, so the
+  // file they share is rewritten in place.
+  if (!exists || st.st_nlink <= 1) {
+    switch (WriteViaTemp(target, data, exists ? &st : nullptr)) {
       case TempWrite::Done:
         return;
-      // A full disk or a failing device: rewriting the file in place could
-      // leave it cut short, so the old settings stay as they are.
+      // A full disk or a failing device: the old settings stay as they are.
       case TempWrite::Failed:
         throw refused;
       case TempWrite::NoTemp:
         break;  // the file itself may still be rewritten
     }
   }
-  if (WriteInPlace(full, data)) return;
+  if (exists && WriteInPlace(target, data)) return;
   throw refused;
 }
+
+void SetIniWriteStepHook(void (*hook)(const char* step)) { stepHook = hook; }
 
 fs::path IniFile::LocateSettings(const fs::path& appDir) {
   const fs::path dir = appDir.empty() ? fs::path(".") : appDir;

@@ -51,3 +51,7 @@ class IniFile {
 // Integer as the profile functions read it: optional sign and decimal digits,
 // or "0x"/"0X" and hexadecimal digits; anything else gives `defaultValue`.
 int ParseProfileInt(const std::string& text, int defaultValue);
+
+// For tests: called with a step's name between the steps of each write to the
+// disk, where a kill or a power cut can land.
+void SetIniWriteStepHook(void (*hook)(const char* step));

@@ -89,7 +89,11 @@ QRect QtPlatform::WorkArea(QPoint screenPoint) {
 }
 
 void QtPlatform::MessageBox(const QString& text) {
-  QMessageBox box(QMessageBox::Warning, QStringLiteral("Orvanta"), text, QMessageBox::Ok);
+  // A NUL from a stored value is shown as the value's writer would spell it,
+  // not taken for the end of the text.
+  QString shown = text;
+  shown.replace(QChar(0), QStringLiteral("\\0"));
+  QMessageBox box(QMessageBox::Warning, QStringLiteral("Orvanta"), shown, QMessageBox::Ok);
   // Above a full-screen session, which stays on top: a box under it could not be answered.
   box.setWindowFlag(Qt::WindowStaysOnTopHint);
   box.exec();

@@ -463,7 +463,7 @@ bool IsBook(QIODevice& file) {
 QStringList ReadReadingText(QIODevice& file, const BookLimits& limits) {
   const QByteArray head = file.peek(kHead);
   const bool zip = IsZip(head);
-  if (!zip && !XmlRootIs(head, u"FictionBook")) return SplitLines(DecodeReadingText(file.readAll()));
+  if (!zip && !XmlRootIs(head, u"FictionBook")) return ReadPlainText(file);
   if (file.size() > limits.maxFile)
     throw BookError(QStringLiteral("The book is larger than %1 bytes.").arg(limits.maxFile));
   const QByteArray bytes = file.readAll();

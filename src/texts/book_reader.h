@@ -29,7 +29,7 @@ struct BookLimits {
 bool IsBook(QIODevice& file);
 
 // Throws BookError when a book cannot be read or holds no text. Plain text
-// reads as DecodeReadingText and SplitLines say, whatever its size.
+// reads as ReadPlainText says.
 QStringList ReadReadingText(QIODevice& file, const BookLimits& limits = {});
 
 // The lines of a FictionBook's main body, from its bytes in pieces.

@@ -2,6 +2,7 @@
 
 #include <QStringDecoder>
 
+#include "texts/book_xml.h"
 #include "texts/cp1251.h"
 
 namespace {
@@ -66,4 +67,18 @@ QStringList SplitLines(const QString& text) {
   }
   if (start < n) lines.append(text.mid(start));
   return lines;
+}
+
+QStringList ReadPlainText(QIODevice& file, qint64 cap) {
+  const auto tooLarge = [cap] { return BookError(QStringLiteral("The text is larger than %1 bytes.").arg(cap)); };
+  if (!file.isSequential() && file.size() > cap) throw tooLarge();
+  QString text;
+  {
+    // The bytes go before the lines are made: at most the bytes and the text
+    // at once, then the text and its lines.
+    const QByteArray bytes = file.isSequential() ? file.read(cap + 1) : file.readAll();
+    if (bytes.size() > cap) throw tooLarge();
+    text = DecodeReadingText(bytes);
+  }
+  return SplitLines(text);
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QIODevice>
 #include <QString>
 #include <QStringList>
 
@@ -10,3 +11,10 @@
 QString DecodeReadingText(const QByteArray& bytes);
 // Lines end at CR LF, LF or CR; a break at the very end makes no empty line.
 QStringList SplitLines(const QString& text);
+
+// A plain text file larger than this is refused before it is read: 32 MB hold
+// the most a book keeps (16 million characters, two bytes each for Cyrillic in
+// UTF-8), and read in well under a second, in about four times their size.
+constexpr qint64 kMaxPlainText = qint64(32) << 20;
+// The lines of a plain text file; throws BookError when it is larger than `cap`.
+QStringList ReadPlainText(QIODevice& file, qint64 cap = kMaxPlainText);

@@ -1,10 +1,13 @@
 #!/usr/bin/env bash
 # Two copies of the program on one Config.ini, a different panel moved in
 # each, and the file edited by hand while both run: after both have ended, the
-# file holds both moves and every hand-made line as it was written.
-#   settings_e2e.sh <AppDir>
+# file holds both moves and every hand-made line as it was written. Then a
+# logout's three ends, the session manager's save, SIGHUP and the X server
+# killed, each after two options changed: both are in the file.
+#   settings_e2e.sh <AppDir> <xsmp_manager>
 set -euo pipefail
 APPDIR="$1"
+MANAGER="$2"
 HERE="$(cd "$(dirname "$0")" && pwd)"
 SHOTS="${E2E_SHOTS:-$(dirname "$APPDIR")/e2e-shots}"
 mkdir -p "$SHOTS"
@@ -13,7 +16,7 @@ fail() { echo "FAIL: $*" >&2; e2e_shot "$SHOTS/settings-failed.png" 2>/dev/null 
 
 work="$(mktemp -d)"
 cleanup() {
-  for p in ${first:-} ${second:-}; do kill "$p" 2>/dev/null && wait "$p" 2>/dev/null; done
+  for p in ${first:-} ${second:-} ${third:-} ${manager:-}; do kill "$p" 2>/dev/null && wait "$p" 2>/dev/null; done
   e2e_stop_x
   rm -rf "$work"
 }
@@ -89,3 +92,58 @@ cmp -s <(grep -A2 -F '; my notes' "$ini") "$work/mine" ||
   fail "the lines added by hand are not kept byte for byte:"$'\n'"$text"
 [ "$(grep -c '^Gen_X=' "$ini")" -eq 1 ] || fail "a key written twice:"$'\n'"$text"
 echo "settings: both copies' moves and the hand-made lines kept"
+
+# A logout's three ends at once, one copy for each, side by side on one
+# display: two options changed in each; the session manager asks the third
+# copy to save, which must write them while it runs on; then the first gets
+# SIGHUP and the X server is killed under the second.
+cp -r "$app" "$work/app-x"
+cp -r "$app" "$work/app-sm"
+printf '[MUSAMBIENT]\nMusamb=0\n[FORMPOS]\nGen_X=0\n' >"$ini"
+printf '[MUSAMBIENT]\nMusamb=0\n[FORMPOS]\nGen_X=440\n' >"$work/app-x/Config.ini"
+printf '[MUSAMBIENT]\nMusamb=0\n[FORMPOS]\nGen_X=880\n' >"$work/app-sm/Config.ini"
+e2e_start_x 1320x1024
+"$MANAGER" >"$work/sm.out" 2>&1 &
+manager=$!
+for _ in $(seq 1 50); do grep -q '^SESSION_MANAGER=' "$work/sm.out" && break; sleep 0.1; done
+address="$(sed -n 's/^SESSION_MANAGER=//p' "$work/sm.out")"
+[ -n "$address" ] || fail "the session manager did not start: $(cat "$work/sm.out")"
+SDL_AUDIODRIVER=dummy "$app/orvanta" -debugmode >"$work/hup.log" 2>&1 &
+first=$!
+SDL_AUDIODRIVER=dummy "$work/app-x/orvanta" -debugmode >"$work/x.log" 2>&1 &
+second=$!
+SESSION_MANAGER="$address" SDL_AUDIODRIVER=dummy "$work/app-sm/orvanta" -debugmode >"$work/sm.log" 2>&1 &
+third=$!
+panel_of "$first" >/dev/null || fail "[hup] no main panel"
+panel_of "$second" >/dev/null || fail "[x] no main panel"
+panel_of "$third" >/dev/null || fail "[sm] no main panel"
+grep -q '^registered' "$work/sm.out" || fail "[sm] the program did not register with the session manager"
+sleep 5.5  # the intro
+for gx in 0 440 880; do
+  xdotool mousemove $((gx + 323)) 560 click 1; sleep 0.3   # the interval up: 251
+  xdotool mousemove $((gx + 398)) 522 click 1; sleep 0.3   # the shut-down box
+done
+e2e_shot "$SHOTS/settings-logout.png"
+kept() {  # <how> <file> <panel's x>
+  local text; text="$(cat "$2")"
+  grep -qx 'Label3=251' "$2" || { cat "$work/$1.log"; fail "[$1] the interval is lost:"$'\n'"$text"; }
+  grep -qx 'Check5=1' "$2" || fail "[$1] the shut-down box is lost:"$'\n'"$text"
+  grep -qx "Gen_X=$3" "$2" || fail "[$1] the other settings are not all written:"$'\n'"$text"
+}
+kill -USR1 "$manager"
+for _ in $(seq 1 50); do grep -q '^saved' "$work/sm.out" && break; sleep 0.1; done
+grep -q '^saved 1' "$work/sm.out" || fail "[sm] the save was not done: $(cat "$work/sm.out")"
+kept sm "$work/app-sm/Config.ini" 880
+kill -0 "$third" 2>/dev/null || fail "[sm] the program ended at the save"
+kill -HUP "$first"
+status=0
+e2e_wait_exit "$first" 20 || status=$?
+[ "$status" -eq 0 ] || { cat "$work/hup.log"; fail "[hup] exit status $status"; }
+e2e_stop_x
+status=0
+e2e_wait_exit "$second" 20 || status=$?
+e2e_wait_exit "$third" 20 || true
+first="" second="" third=""
+kept hup "$ini" 0
+kept x "$work/app-x/Config.ini" 440
+echo "settings: the session manager's save, SIGHUP and the X server killed (exit status $status): both changes kept in each"
