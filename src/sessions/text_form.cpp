@@ -169,7 +169,7 @@ void TTextForm::StartTextSession() {
 
   TextTimer.setInterval(std::max(1, StrToInt(gen.Label3->text())));
   TextTimer.start();
-  if (!gen.ModeOff() && gen.check[2]->Tag == 1) LampTimer.start();
+  if (LampTimerRuns()) LampTimer.start();
   if (gen.check[3]->Tag == 1) MarkTimer.start();
   if (gen.check[4]->Tag == 1) PsychoTimer.start();
   Time.start();
@@ -390,6 +390,13 @@ long long TTextForm::SessionLength() const {
   return static_cast<long long>(StrToInt(forms_.GenBlockForm->Label2->text())) * 60000;
 }
 
+bool TTextForm::LampTimerRuns() const {
+  const TGenBlockForm& gen = *forms_.GenBlockForm;
+  // The frequency drifts at the lamp ticks, also where no lamp is shown: a
+  // sound-only sleep session stayed at its first rate.
+  return !gen.ModeOff() && (gen.check[2]->Tag == 1 || gen.AutoDrift());
+}
+
 void TTextForm::LampTimerTimer() {
   LampLit = !LampLit;
   DXDraw1->RequestFrame();
@@ -551,7 +558,7 @@ void TTextForm::DXDraw1MouseDown(Qt::MouseButton, int x, int y) {
   if (hit.pause) {
     const auto toggle = [](auto& t) { t.isActive() ? t.stop() : t.start(); };
     toggle(TextTimer);
-    if (!gen.ModeOff() && gen.check[2]->Tag == 1) toggle(LampTimer);
+    if (LampTimerRuns()) toggle(LampTimer);
     if (gen.check[4]->Tag == 1) toggle(PsychoTimer);
     if (gen.check[3]->Tag == 1) toggle(MarkTimer);
     toggle(Time);

@@ -58,6 +58,9 @@ class TTextForm : public QWidget, public FormLife {
   void LampTimerTimer();
   // Where the lamps take their rhythm from at a lamp tick: their own timer,
   // a pulse stream still starting, or the beats as heard.
+  // Whether the lamp tick runs in this session: with the lamps shown, or
+  // where the frequency drifts by itself.
+  bool LampTimerRuns() const;
   enum class LampClock { Own, Starting, Beats };
   // A lamp tick at `now` (steady clock, ns); with the beats, `heard` is where
   // the listener was at `heardAt`.
