@@ -22,6 +22,13 @@ double Plan::FrequencyAt(double seconds) const {
   return span <= 0 ? b.hz : a.hz + (b.hz - a.hz) * (seconds - a.seconds) / span;
 }
 
+void RoundPlan(Plan& plan) {
+  for (PlanPoint& p : plan.points) {
+    p.seconds = std::round(p.seconds * 10) / 10;
+    p.hz = std::round(p.hz * 100) / 100;
+  }
+}
+
 PlanRead FinishPlan(Plan plan, const QString& file, QStringList notes) {
   if (plan.points.empty()) PlanFail(file, 0, QStringLiteral("it holds no point."));
   if (plan.points.size() > kPlanMaxPoints)
@@ -35,10 +42,16 @@ PlanRead FinishPlan(Plan plan, const QString& file, QStringList notes) {
     if (hz != p.hz) ++clamped;
     p.hz = hz;
   }
+  RoundPlan(plan);
+  if (plan.LengthSeconds() <= 0) PlanFail(file, 0, QStringLiteral("it lasts no time."));
   if (clamped > 0)
     notes << QStringLiteral("%1 of its frequencies lay outside 0.5 to 15 Hz and were brought to the nearest limit.")
                  .arg(clamped);
-  if (plan.name.isEmpty()) plan.name = QFileInfo(file).completeBaseName();
+  // A name fits on the one line the own format keeps it on.
+  for (QChar& c : plan.name)
+    if (c == u'#' || c.category() == QChar::Other_Control) c = u' ';
+  plan.name = plan.name.simplified();
+  if (plan.name.isEmpty()) plan.name = QFileInfo(file).completeBaseName().simplified();
   return {std::move(plan), std::move(notes)};
 }
 
@@ -125,7 +138,7 @@ QByteArray WritePlanText(const Plan& plan) {
       "# План сеанса Orvanta: частота стимуляции по времени сеанса.\n"
       "# Каждая строка — точка: время (минуты:секунды) и частота в Гц (0,5–15).\n"
       "# Между точками частота меняется плавно; две точки с одним временем — скачок.\n");
-  out += QStringLiteral("название: %1\n").arg(QString(plan.name).replace(u'\n', u' ').replace(u'#', u' '));
+  out += QStringLiteral("название: %1\n").arg(plan.name);
   for (const PlanPoint& p : plan.points) out += QStringLiteral("%1 %2\n").arg(Clock(p.seconds), Number(p.hz, 2));
   return out.toUtf8();
 }

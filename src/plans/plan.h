@@ -54,6 +54,10 @@ PlanRead ReadSbgPlan(const QByteArray& bytes, const QString& file);
 // The program's own format, UTF-8, as a person would write it by hand.
 QByteArray WritePlanText(const Plan& plan);
 
+// Times to a tenth of a second and frequencies to a hundredth of a hertz:
+// what the own format keeps.
+void RoundPlan(Plan& plan);
+
 // Checks a plan built by a reader and brings its frequencies within range,
 // noting it. Throws AppError naming the file for an empty or too long plan.
 PlanRead FinishPlan(Plan plan, const QString& file, QStringList notes = {});

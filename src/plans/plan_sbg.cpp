@@ -159,6 +159,8 @@ PlanRead ReadSbgPlan(const QByteArray& bytes, const QString& file) {
   Plan plan;
   plan.name = title;
   const auto add = [&](double t, double hz) {
+    // Lines at one time leave a change no room: the next one starts where it ends.
+    if (!plan.points.empty()) t = std::max(t, plan.points.back().seconds);
     if (plan.points.empty() || plan.points.back() != PlanPoint{t, hz}) plan.points.push_back({t, hz});
   };
   add(0, beats[0]);
