@@ -6,7 +6,9 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include <cmath>
 
+#include "plans/builtin_plans.h"
 #include "plans/plan.h"
 #include "shell/app_error.h"
 
@@ -238,5 +240,32 @@ TEST(SbgImport, AnythingOutsideTheSubsetNamesTheFileAndTheLine) {
   for (const auto& [bytes, want] : cases) {
     const std::string got = ErrorOf(bytes, "s.sbg");
     EXPECT_NE(got.find(want), std::string::npos) << want << " — got: " << got;
+  }
+}
+
+TEST(BuiltInPlans, TheDriftsFollowTheirRuleAndTheOthersKeepToTheRange) {
+  ASSERT_EQ(BuiltInPlanCount(), 6);
+  for (int i = 0; i < BuiltInPlanCount(); ++i) {
+    const Plan plan = BuiltInPlan(i, 27);
+    SCOPED_TRACE(plan.name.toStdString());
+    EXPECT_EQ(BuiltInPlanIndex(plan.name), i);
+    EXPECT_EQ(plan.name, BuiltInPlanName(i));
+    // Every one passes the readers' own checks untouched.
+    const PlanRead checked = FinishPlan(plan, "x");
+    EXPECT_EQ(checked.plan, plan);
+    EXPECT_TRUE(checked.notes.isEmpty());
+  }
+  EXPECT_FALSE(BuiltInPlanIndex(QStringLiteral("/home/u/plan.plan")));
+  // The drift's rule tick by tick, against its plan: a one-minute session.
+  for (const bool sleep : {true, false}) {
+    const Plan plan = BuiltInPlan(sleep ? 0 : 1, 1);
+    EXPECT_EQ(plan.LengthSeconds(), 60);
+    double t = 0, f = 7;
+    while (t < 50) {
+      EXPECT_NEAR(plan.FrequencyAt(t), f, 0.12) << "at " << t << " s";
+      t += std::round(500 / f) / 1000;
+      f = sleep ? (f > 0.5 ? f - 1375.0 / 60000 : 0.5) : (f < 15 ? f + 452.5 / 60000 : 15);
+    }
+    EXPECT_EQ(plan.FrequencyAt(60), sleep ? 0.5 : 15);
   }
 }
