@@ -133,6 +133,7 @@ constexpr const char* kStored =
     "FreqEq_X=25\nFreqEq_Y=26\nManMode_X=27\nManMode_Y=28\n"
     "[OPTIONS]\nRadio6=0\nRadio7=1\nRadio8=0\nRadio9=0\nCheck1=1\nCheck2=1\nCheck3=0\nCheck4=0\nCheck5=1\n"
     "Label3=300\nLabel2=35\nOsciType=2\nOsciTimeType=3\nRelaxSwitch=1\nAmplitude=9\nPulseType=3\nFrequency=20\n"
+    "PlanOn=1\nPlan=Засыпание\n"
     "[TEXTSTYLE]\nTextFone=255\nTextColor=65280\nTextSize=30\nTextName=Liberation Sans\nTextStyle=2\n"
     "[MUSAMBIENT]\nMusamb=0\n";
 

@@ -91,7 +91,7 @@ TEST(OwnFormat, FilesTooLargeOrMissingAreRefused) {
   ASSERT_TRUE(f.open(QIODevice::WriteOnly));
   f.resize(kPlanMaxBytes + 1);
   f.close();
-  for (const QString& path : {big, dir.filePath("none.plan"), dir.path()}) {
+  for (const QString& path : {big, dir.filePath("none.plan"), dir.path(), QStringLiteral("/dev/zero")}) {
     try {
       ReadPlanFile(path);
       ADD_FAILURE() << "read " << path.toStdString();

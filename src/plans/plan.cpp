@@ -153,7 +153,8 @@ PlanRead ReadPlanBytes(const QByteArray& bytes, const QString& file) {
 PlanRead ReadPlanFile(const QString& path) {
   QFile f(path);
   const QString name = QFileInfo(path).fileName();
-  if (QFileInfo(path).isDir() || !f.open(QIODevice::ReadOnly))
+  // A regular file only: a pipe or a device would block or never end.
+  if (!QFileInfo(path).isFile() || !f.open(QIODevice::ReadOnly))
     PlanFail(name, 0, QStringLiteral("the file cannot be opened."));
   if (f.size() > kPlanMaxBytes) PlanFail(name, 0, QStringLiteral("it is larger than %1 bytes.").arg(kPlanMaxBytes));
   const QByteArray bytes = f.read(kPlanMaxBytes + 1);
