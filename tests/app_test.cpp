@@ -28,11 +28,11 @@ const char* const kFirstRunConfig =
     "Gen_X=568\nGen_Y=0\n"
     "Osci_X=0\nOsci_Y=0\nOsciTime_X=0\nOsciTime_Y=0\nGipn_X=0\nGipn_Y=0\nAmp_X=0\nAmp_Y=0\n"
     "Puls_X=0\nPuls_Y=0\nFreq_X=0\nFreq_Y=0\nTimer_X=0\nTimer_Y=0\nFreqEq_X=0\nFreqEq_Y=0\n"
-    "ManMode_X=0\nManMode_Y=0\n"
+    "Plan_X=0\nPlan_Y=0\nManMode_X=0\nManMode_Y=0\n"
     "[OPTIONS]\n"
     "Radio6=1\nRadio7=0\nRadio8=0\nRadio9=0\nCheck1=1\nCheck2=1\nCheck3=1\nCheck4=1\nCheck5=0\n"
     "Label3=250\nLabel2=27\nOsciType=2\nOsciTimeType=2\nRelaxSwitch=0\nAmplitude=4\nPulseType=1\n"
-    "Frequency=14\n"
+    "Frequency=14\nPlanOn=0\nPlan=Дрейф ко сну\n"
     "[TEXTSTYLE]\n"
     "TextFone=14611189\nTextColor=8421504\nTextSize=28\nTextName=Times New Roman\nTextStyle=1\n"
     "[MUSAMBIENT]\n"
@@ -224,8 +224,8 @@ TEST(Settings, RefusedWritesAreReportedOncePerDestroyHandler) {
     program.Destroy();
     const QString expected =
         QStringLiteral("Unable to write to %1").arg(QString::fromStdString(program.dir.config().string()));
-    // Main panel, seven instrument panels, the manual-mode panel and the splash write.
-    ASSERT_EQ(program.platform.messages.size(), 11u) << "read-only file: " << readOnlyFile;
+    // Main panel, eight instrument panels, the manual-mode panel and the splash write.
+    ASSERT_EQ(program.platform.messages.size(), 12u) << "read-only file: " << readOnlyFile;
     for (const QString& message : program.platform.messages) EXPECT_EQ(message, expected);
     if (readOnlyFile) {
       EXPECT_EQ(program.dir.ReadConfig(), text);

@@ -12,6 +12,7 @@
 #include "panels/freq_eq_form.h"
 #include "panels/freq_form.h"
 #include "panels/gipn_form.h"
+#include "panels/plan_form.h"
 #include "panels/puls_form.h"
 #include "sessions/deadline_timer.h"
 #include "sessions/text_form.h"
@@ -601,8 +602,8 @@ TEST_F(SessionTest, OnAPlanTheSessionFollowsItOverItsOwnTime) {
   UseText("x\n");
   const QString planFile = QString::fromStdString((program.dir.path() / "mine.plan").string());
   std::ofstream(planFile.toStdString()) << "0:00 10\n1:00 4\n2:00 4\n2:30 12\n";
-  ASSERT_TRUE(text.Plans.Choose(planFile).isEmpty());
-  text.Plans.SetOn(true);
+  ASSERT_TRUE(f.PlanForm->Plans.Choose(planFile).isEmpty());
+  f.PlanForm->Plans.SetOn(true);
   gen.SetLabel2(QStringLiteral("27"));
   Start();
   EXPECT_EQ(text.SessionFrequency, 10);
@@ -649,7 +650,7 @@ TEST_F(SessionTest, OnAPlanTheSessionFollowsItOverItsOwnTime) {
   // Switched off, in automatic mode: the drift as ever.
   gen.radio1Click();
   gen.radio1Click();
-  text.Plans.SetOn(false);
+  f.PlanForm->Plans.SetOn(false);
   Start();
   EXPECT_EQ(text.SessionFrequency, 7);
   EXPECT_EQ(text.SessionLength(), 27 * 60000);
@@ -659,13 +660,13 @@ TEST_F(SessionTest, OnAPlanTheSessionFollowsItOverItsOwnTime) {
 TEST_F(SessionTest, ABadPlanFileIsRefusedAndThePreviousChoiceStays) {
   const std::string bad = (program.dir.path() / "bad.sbg").string();
   std::ofstream(bad) << "a: 200+4/40\n16:00 a\n";
-  const QString before = text.Plans.Choice();
+  const QString before = f.PlanForm->Plans.Choice();
   try {
-    text.Plans.Choose(QString::fromStdString(bad));
+    f.PlanForm->Plans.Choose(QString::fromStdString(bad));
     ADD_FAILURE() << "read";
   } catch (const AppError& e) {
     EXPECT_STREQ(e.what(), "Plan \"bad.sbg\", line 2: clock times are outside what Orvanta reads: use NOW and +hh:mm.");
   }
-  EXPECT_EQ(text.Plans.Choice(), before);
+  EXPECT_EQ(f.PlanForm->Plans.Choice(), before);
   EXPECT_FALSE(before.isEmpty()) << "a built-in is chosen from the start";
 }

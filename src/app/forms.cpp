@@ -17,6 +17,7 @@
 #include "panels/man_mode_form.h"
 #include "panels/osci_form.h"
 #include "panels/osci_time_form.h"
+#include "panels/plan_form.h"
 #include "panels/puls_form.h"
 #include "panels/timer_form.h"
 #include "sessions/pendulum_form.h"
@@ -105,6 +106,7 @@ void Forms::CreateForms(const std::function<void()>& splashMade) {
   if (splashMade) splashMade();
   LogoForm->AddTrayIcon();
   Create(ManModeForm);
+  Create(PlanForm);
   Create(FreqEqForm);
   Create(TimerForm);
   Create(FreqForm);
@@ -155,5 +157,6 @@ void Forms::DestroyAll() {
   GenBlockForm_1 = nullptr;
   PendulumForm = nullptr;
   TextForm = nullptr;
+  PlanForm = nullptr;
   for (const QString& error : errors) ctx.platform.MessageBox(error);
 }

@@ -14,13 +14,13 @@
 #include "panels/amp_form.h"
 #include "panels/freq_eq_form.h"
 #include "panels/freq_form.h"
+#include "panels/plan_form.h"
 #include "panels/gipn_form.h"
 #include "panels/puls_form.h"
 #include "panels/timer_form.h"
 #include "sessions/text_rules.h"
 #include "shell/app_error.h"
 #include "shell/convert.h"
-#include "shell/ini_file.h"
 #include "shell/platform.h"
 #include "shell/sound/sound_system.h"
 #include "texts/reading_text.h"
@@ -97,14 +97,7 @@ TTextForm::TTextForm(Forms& forms) : QWidget(nullptr, Qt::Window | Qt::Frameless
 
 void TTextForm::FormCreate() {
   const AppContext& ctx = forms_.ctx;
-  // The choice is read first, so that a missing picture does not lose it;
-  // a plan file that cannot be read is reported after the pictures.
-  std::optional<AppError> planError;
-  try {
-    Plans.Read(forms_.Ini());
-  } catch (const AppError& e) {
-    planError = e;
-  }
+
   ClosePic = DrawReady(LoadPicture(ctx, "Textures\\close.png"));
   MinPic = DrawReady(LoadPicture(ctx, "Textures\\min.png"));
   FreqPic = DrawReady(LoadPicture(ctx, "Textures\\f0.png"));
@@ -116,12 +109,10 @@ void TTextForm::FormCreate() {
     decoding_[static_cast<size_t>(i)].Start(ctx, "Textures\\Images\\" + std::to_string(i + 1) + ".png");
   for (int i = 0; i < 2; ++i)
     decoding_[static_cast<size_t>(3 + i)].Start(ctx, "Textures\\Images\\Mark" + std::to_string(i + 1) + ".png");
-  if (planError) throw *planError;
 }
 
 void TTextForm::FormDestroy() {
   ShowPlanLength(false);  // before the main panel keeps its length
-  Plans.Write(forms_.Ini());
 }
 
 void TTextForm::DecodeAhead() {
@@ -167,7 +158,8 @@ void TTextForm::StartTextSession() {
   ShowPlanLength(false);
   followed_.reset();
   if (gen.AutoDrift()) {
-    if (Plans.On()) followed_ = Plans.Current(StrToInt(gen.Label2->text()));
+    const SessionPlan& plans = forms_.PlanForm->Plans;
+    if (plans.On()) followed_ = plans.Current(StrToInt(gen.Label2->text()));
     SessionFrequency = followed_ ? followed_->FrequencyAt(0) : 7.0;
     if (followed_) ShowPlanLength(true);
   } else if (gen.ModeManual())

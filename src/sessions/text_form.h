@@ -13,7 +13,7 @@
 
 #include "app/forms.h"
 #include "sessions/deadline_timer.h"
-#include "sessions/session_plan.h"
+#include "plans/plan.h"
 #include "sessions/session_surface.h"
 #include "sessions/text_rules.h"
 #include "shell/background_picture.h"
@@ -88,9 +88,8 @@ class TTextForm : public QWidget, public FormLife {
   // read afresh from the main panel.
   long long SessionLength() const;
 
-  // The plan chosen for sessions, and the one this session follows: set at
-  // its start, in the modes where the frequency drifts by itself.
-  SessionPlan Plans;
+  // The plan this session follows: set at its start from the plan panel's
+  // choice, in the modes where the frequency drifts by itself.
   const std::optional<Plan>& FollowedPlan() const { return followed_; }
   // Where the session is on its plan: its own time, without pauses and
   // minimised time, to the millisecond.

@@ -40,6 +40,7 @@ class QtPlatform : public Platform {
   void AlertSound() override;
   bool AskOkCancel(const QString& title, const QString& text) override;
   std::optional<QString> OpenFile(const OpenFileRequest& request) override;
+  std::optional<QString> SaveFile(const OpenFileRequest& request) override;
   std::optional<int> ChooseColor(int initial) override;
   std::optional<SampleFont> ChooseFont(const SampleFont& initial,
                                        const std::function<void(const SampleFont&)>& apply) override;
