@@ -25,6 +25,14 @@ std::string ErrorOf(const QByteArray& bytes, const QString& file) {
   return "no error";
 }
 
+// Each file's error holds the text wanted.
+void ExpectErrors(const std::vector<std::pair<QByteArray, std::string>>& cases, const QString& file) {
+  for (const auto& [bytes, want] : cases) {
+    const std::string got = ErrorOf(bytes, file);
+    EXPECT_NE(got.find(want), std::string::npos) << want << " — got: " << got;
+  }
+}
+
 }  // namespace
 
 TEST(PlanArithmetic, RampsStepsAndBothEnds) {
@@ -64,7 +72,7 @@ TEST(OwnFormat, ClampsToTheProgramsRangeAndSaysSo) {
 }
 
 TEST(OwnFormat, BadFilesNameTheFileAndTheLine) {
-  const std::pair<QByteArray, std::string> cases[] = {
+  ExpectErrors({
       {"0:00 5\n5:00\n", "Plan \"bad.plan\", line 2: a point is a time and a frequency"},
       {"0:00 5\n5:61 3\n", "line 2: \"5:61\" is no time"},
       {"# c\n0:00 abc\n", "line 2: \"abc\" is no frequency"},
@@ -74,11 +82,7 @@ TEST(OwnFormat, BadFilesNameTheFileAndTheLine) {
       {"0:00 5\n", "it lasts no time"},
       {"0:00 5\n800:00 5\n", "it lasts longer than 12 hours"},
       {"0:00 5\n\xff\xfe 5\n", "it is not UTF-8 text"},
-  };
-  for (const auto& [bytes, want] : cases) {
-    const std::string got = ErrorOf(bytes, "bad.plan");
-    EXPECT_NE(got.find(want), std::string::npos) << bytes.toStdString() << " gave: " << got;
-  }
+  }, "bad.plan");
   QByteArray many;
   for (int i = 0; i <= static_cast<int>(kPlanMaxPoints); ++i) many += "0:00 5\n";
   EXPECT_NE(ErrorOf(many, "big.plan").find("more than 10000 points"), std::string::npos);
@@ -155,7 +159,7 @@ TEST(GnauralImport, EachEntryGlidesToTheNextAndTheLastBackToTheFirst) {
 }
 
 TEST(GnauralImport, BadSchedulesNameTheFileAndTheLine) {
-  const std::pair<QByteArray, std::string> cases[] = {
+  ExpectErrors({
       {Gnaural("1", Voice(0, Entry(60, 4))).replace("</entries>", ""), "Plan \"s.gnaural\", line 11: it is damaged XML"},
       {Gnaural("1", Voice(0, "<entry duration=\"60\"/>\n")), "line 9: an entry's beatfreq is missing"},
       {Gnaural("1", Voice(0, "<entry duration=\"-1\" beatfreq=\"4\"/>\n")), "line 9: an entry's duration"},
@@ -166,11 +170,7 @@ TEST(GnauralImport, BadSchedulesNameTheFileAndTheLine) {
       {Gnaural("100", Voice(0, Entry(3600, 4))), "with its 100 loops it lasts longer than 12 hours"},
       {"<html><body/></html>", "line 1: it is no Gnaural schedule"},
       {"", "it is damaged XML"},
-  };
-  for (const auto& [bytes, want] : cases) {
-    const std::string got = ErrorOf(bytes, "s.gnaural");
-    EXPECT_NE(got.find(want), std::string::npos) << want << " — got: " << got;
-  }
+  }, "s.gnaural");
 }
 
 TEST(SbgImport, TransitionsFollowSBaGensRules) {
@@ -221,7 +221,7 @@ TEST(SbgImport, TransitionsFollowSBaGensRules) {
 }
 
 TEST(SbgImport, AnythingOutsideTheSubsetNamesTheFileAndTheLine) {
-  const std::pair<QByteArray, std::string> cases[] = {
+  ExpectErrors({
       {"a: 200+4/40\n16:00 a\n17:00 a\n", "Plan \"s.sbg\", line 2: clock times are outside"},
       {"a: 200+4/40\nNOW b\n+00:10 a\n", "line 2: no tone-set is named \"b\""},
       {"a: 200+4/40 300+6/20\n", "line 1: a tone-set holds more than one tone"},
@@ -236,11 +236,7 @@ TEST(SbgImport, AnythingOutsideTheSubsetNamesTheFileAndTheLine) {
       {"a: 200+4/40\n", "it has no time line"},
       {"a: 200+4/40\nNOW a\n", "line 2: it lasts no time"},
       {"off: -\nNOW off\n+00:10 off\n", "none of its tone-sets has a tone with beats"},
-  };
-  for (const auto& [bytes, want] : cases) {
-    const std::string got = ErrorOf(bytes, "s.sbg");
-    EXPECT_NE(got.find(want), std::string::npos) << want << " — got: " << got;
-  }
+  }, "s.sbg");
 }
 
 TEST(BuiltInPlans, TheDriftsFollowTheirRuleAndTheOthersKeepToTheRange) {

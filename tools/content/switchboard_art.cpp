@@ -91,16 +91,7 @@ void PlanPanel(ContentSink& out) {
   QPainter p;
   Begin(p, img);
   const QRectF screen(14, 14, 254, 128);  // the program's plotter draws here
-  const QRectF bezel = screen.adjusted(-7, -7, 7, 7);
-  RaisedBlock(p, bezel, 8,
-              Linear(bezel.topLeft(), bezel.bottomLeft(), {{0.0, QColor(50, 50, 54)}, {1.0, QColor(18, 18, 20)}}),
-              {{1, 1.5}, 110});
-  p.setPen(Qt::NoPen);
-  QRadialGradient glass(screen.center(), screen.width() * 0.7);
-  glass.setColorAt(0.0, QColor(36, 30, 20));
-  glass.setColorAt(1.0, QColor(12, 10, 8));
-  p.setBrush(glass);
-  p.drawRoundedRect(screen, 10, 10);
+  ScopeGlass(p, screen, 7);
   InnerShadow(p, screen, 10, 4);
   const QFont legend = Sans(9);
   const auto button = [&](int x, const char* text) {
