@@ -53,10 +53,13 @@ TEST_F(PlanPanelTest, TheSelectorStepsThroughTheBuiltInsAndTheUsersPlans) {
   EXPECT_EQ(plans.Choice(), mine);
   EXPECT_EQ(panel.Shown.name, QStringLiteral("Мой"));
   EXPECT_EQ(panel.Shown.LengthSeconds(), 600);
-  // The broken one is reported with its line, and the selector stays.
+  // The broken one is reported with its line and stepped over.
   panel.PrevBut->ReplayPress(Qt::LeftButton, 10, 10);
   ASSERT_EQ(platform.messages.size(), 1u);
   EXPECT_EQ(platform.messages[0], "Plan \"broken.plan\", line 1: \"x\" is no frequency.");
+  EXPECT_EQ(plans.Choice(), BuiltInPlanName(BuiltInPlanCount() - 1));
+  panel.NextBut->ReplayPress(Qt::LeftButton, 10, 10);
+  EXPECT_EQ(platform.messages.size(), 2u);
   EXPECT_EQ(plans.Choice(), mine);
   panel.Step(1);
   EXPECT_EQ(plans.Choice(), BuiltInPlanName(0)) << "round to the first again";

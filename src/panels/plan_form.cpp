@@ -76,7 +76,7 @@ TPlanForm::TPlanForm(Forms& forms)
   PlanSwitch->OnClick = [this] { Guard(Ctx().platform, [this] { SwitchClick(); }); };
   sessionMark_.setInterval(1000);
   connect(&sessionMark_, &QTimer::timeout, this, [this] {
-    if (isVisible() && forms_.TextForm && forms_.TextForm->isVisible()) DrawScreen();
+    if (forms_.TextForm && forms_.TextForm->isVisible()) DrawScreen();
   });
 }
 
@@ -91,7 +91,6 @@ void TPlanForm::LoadDesign() {
 
 void TPlanForm::FormCreate() {
   InstrumentPanel::FormCreate();
-  sessionMark_.start();
   Plans.Read(forms_.Ini());  // a file that cannot be read is reported; the choice stays
 }
 
@@ -100,8 +99,14 @@ void TPlanForm::FormDestroy() {
   Plans.Write(forms_.Ini());
 }
 
+void TPlanForm::hideEvent(QHideEvent* e) {
+  InstrumentPanel::hideEvent(e);
+  sessionMark_.stop();  // nothing wakes the program at rest
+}
+
 void TPlanForm::showEvent(QShowEvent* e) {
   InstrumentPanel::showEvent(e);
+  sessionMark_.start();
   // Made before the session that holds the choice: drawn when shown.
   if (!Edited) Guard(Ctx().platform, [this] { ShowChosen(); });
 }
@@ -136,11 +141,21 @@ QStringList TPlanForm::Choices() const {
 
 void TPlanForm::Step(int by) {
   const QStringList choices = Choices();
-  const qsizetype at = choices.indexOf(Plans.Choice());
-  const qsizetype next = ((at < 0 ? 0 : at) + by + choices.size()) % choices.size();
-  // A file that cannot be read is reported; the selector stays where it was.
-  Plans.Choose(choices[next]);
+  const qsizetype n = choices.size();
+  const qsizetype at = std::max<qsizetype>(0, choices.indexOf(Plans.Choice()));
+  // A file that cannot be read is reported once and stepped over, so the
+  // selector never sticks at it.
+  std::optional<AppError> skipped;
+  for (qsizetype step = 1; step < n; ++step) {
+    try {
+      Plans.Choose(choices[((at + by * step) % n + n) % n]);
+      break;
+    } catch (const AppError& e) {
+      if (!skipped) skipped = e;
+    }
+  }
   ShowChosen();
+  if (skipped) throw *skipped;
 }
 
 void TPlanForm::StepBack() { Step(-1); }

@@ -68,6 +68,7 @@ class TPlanForm : public InstrumentPanel {
 
  protected:
   void showEvent(QShowEvent* e) override;
+  void hideEvent(QHideEvent* e) override;
 
  private:
   std::optional<size_t> dragged_;
