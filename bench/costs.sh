@@ -59,6 +59,8 @@ sleep 0.5; kill "$rec"; wait "$rec" 2>/dev/null || true
 export ORV_BENCH_PIDS="sound server=$PULSE_PID,X server=$E2E_XPID"
 echo "== text session, default options (goal: all three together <= 3) =="
 "$BIN" cpu "$SECONDS_EACH"
+echo "== text session on a plan (goal: within the default session's figures) =="
+"$BIN" cpuplan "$SECONDS_EACH"
 e2e_stop_x
 
 first=

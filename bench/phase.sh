@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Whether the lamps flash on the beats heard, over whole sessions: on a private
 # PulseAudio server under Xvfb, text sessions with lamps and click pulses at
-# 1.5, 7.5 and 14.5 Hz in manual mode and one in automatic mode drifting up
-# from 7 Hz, each watched from outside the program by the phase probe. Prints
+# 1.5, 7.5 and 14.5 Hz in manual mode, one in automatic mode drifting up
+# from 7 Hz and one on a plan (down from 10 Hz, held, up to 12), each watched from outside the program by the phase probe. Prints
 # the delay from each beat to its lamp-on and the lamps' rate against the
 # beats', each beside its goal.
 #   bench/phase.sh [build dir] [minutes]     (10 minutes a session by default)
@@ -28,7 +28,7 @@ pulse_start "$work/pulse"
 e2e_start_x 1280x1024
 gx=568
 
-# session <title> <Frequency> <manual|drift>
+# session <title> <Frequency> <manual|drift|plan>
 session() {
   local title="$1" frequency="$2" mode="$3" length="$MINUTES"
   # A manual session outlasts the watch; the drifting one is watched to its end.
@@ -37,14 +37,21 @@ session() {
   cp -r "$APPDIR" "$work/app"
   printf '[OPTIONS]\nFrequency=%s\nPulseType=1\nCheck1=1\nCheck2=1\nCheck3=0\nCheck4=0\nCheck5=0\n' "$frequency" \
     >"$work/app/Config.ini"
-  printf 'Radio6=0\nRadio7=0\nRadio8=0\nRadio9=1\nLabel2=%02d\n[MUSAMBIENT]\nMusamb=0\n[SAFETY]\nAccepted=1\n' "$length" >>"$work/app/Config.ini"
+  printf 'Radio6=0\nRadio7=0\nRadio8=0\nRadio9=1\nLabel2=%02d\n' "$length" >>"$work/app/Config.ini"
+  if [ "$mode" = plan ]; then
+    local third=$((MINUTES * 20))
+    printf '0:00 10\n%d:%02d 4\n%d:%02d 4\n%d:00 12\n' $((third / 60)) $((third % 60)) $((2 * third / 60)) \
+      $((2 * third % 60)) "$MINUTES" >"$work/app/phase.plan"
+    printf 'PlanOn=1\nPlan=%s\n' "$work/app/phase.plan" >>"$work/app/Config.ini"
+  fi
+  printf '[MUSAMBIENT]\nMusamb=0\n[SAFETY]\nAccepted=1\n' >>"$work/app/Config.ini"
   ORVANTA_POWEROFF_DRYRUN="$work/poweroff" env -u SDL_AUDIODRIVER "$work/app/orvanta" >"$work/log" 2>&1 &
   pid=$!
   e2e_wait_window "Orvanta v2.0 - SP1" 60 >/dev/null || { cat "$work/log"; echo "main panel never appeared"; exit 1; }
   sleep 5.5  # the intro's fades
   if [ "$mode" = manual ]; then
     xdotool mousemove $((gx + 221)) 167 click 1   # manual mode
-  else
+  elif [ "$mode" = drift ]; then
     xdotool mousemove $((gx + 392)) 134 click 1   # automatic mode, wakefulness: the rate rises
   fi
   sleep 0.5
@@ -95,3 +102,4 @@ session "manual 1.5 Hz" 3 manual
 session "manual 7.5 Hz" 15 manual
 session "manual 14.5 Hz" 29 manual
 session "automatic, rising from 7 Hz, a ${MINUTES}-minute session" 14 drift
+session "on a plan, 10 Hz down to 4 and up to 12, a ${MINUTES}-minute session" 14 plan

@@ -2,7 +2,7 @@
 // frame composition and presentation, lamp timing, the pulse train's beat
 // intervals across file boundaries, and CPU use. Run through bench/session.sh.
 //
-//   session_bench frames|lamp|cpu|pulse [seconds]
+//   session_bench frames|lamp|cpu|cpuplan|pulse [seconds]
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QTemporaryDir>
@@ -35,6 +35,7 @@
 #include "app/forms.h"
 #include "app/logo_form.h"
 #include "mainpanel/gen_block_form.h"
+#include "panels/plan_form.h"
 #include "panels/puls_form.h"
 #include "sessions/pendulum_form.h"
 #include "sessions/text_form.h"
@@ -249,8 +250,13 @@ void Lamp(int seconds) {
 
 // The session as a user starts it, with the default options: the text's
 // lines, lamps, marks, contrast pictures and pulse sounds all come and go.
-void Cpu(int seconds) {
+void Cpu(int seconds, bool onPlan) {
   Program program;
+  if (onPlan) {
+    // A plan that moves from its first second: the rate changes at every drift tick.
+    program.forms.PlanForm->Plans.Choose(QStringLiteral("Засыпание"));
+    program.forms.PlanForm->Plans.SetOn(true);
+  }
   program.Start();
   TTextForm& t = *program.forms.TextForm;
   t.TextTimer.start();
@@ -265,8 +271,8 @@ void Cpu(int seconds) {
   const double used = CpuSeconds() - c0;
   // A forced OpenGL view on a software renderer is there to compare: its
   // renderer's threads take what cores the machine has.
-  std::printf("cpu: %.1f%% of one core over %.1f s of a running text session at %dx%d (%s, sound: %s)\n",
-              100.0 * used / (wall.elapsed() / 1000.0), wall.elapsed() / 1000.0, program.forms.TextForm->width(),
+  std::printf("cpu: %.1f%% of one core over %.1f s of a running text session%s at %dx%d (%s, sound: %s)\n",
+              100.0 * used / (wall.elapsed() / 1000.0), wall.elapsed() / 1000.0, onPlan ? " on a plan" : "", program.forms.TextForm->width(),
               program.forms.TextForm->height(), program.forms.TextForm->DXDraw1->UsesOpenGL() ? "OpenGL" : "raster",
               qPrintable(program.forms.ctx.sound.DriverName()));
   others.Print(wall.elapsed() / 1000.0);
@@ -621,7 +627,8 @@ int main(int argc, char** argv) {
   const int seconds = argc > 2 ? std::atoi(argv[2]) : 10;
   if (what == "frames") Frames(seconds);
   if (what == "lamp") Lamp(seconds);
-  if (what == "cpu") Cpu(seconds);
+  if (what == "cpu") Cpu(seconds, false);
+  if (what == "cpuplan") Cpu(seconds, true);
   if (what == "pendulum") Pendulum();
   if (what == "pendulumcpu") PendulumCpu(seconds);
   if (what == "pendulumsteps") PendulumSteps(seconds, argc > 3 ? std::atoi(argv[3]) : 0);

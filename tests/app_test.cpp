@@ -31,11 +31,11 @@ const char* const kFirstRunConfig =
     "Gen_X=568\nGen_Y=0\n"
     "Osci_X=0\nOsci_Y=126\nOsciTime_X=0\nOsciTime_Y=393\nGipn_X=0\nGipn_Y=628\nAmp_X=379\nAmp_Y=436\n"
     "Puls_X=189\nPuls_Y=488\nFreq_X=379\nFreq_Y=262\nTimer_X=379\nTimer_Y=126\nFreqEq_X=189\nFreqEq_Y=126\n"
-    "ManMode_X=0\nManMode_Y=0\n"
+    "Plan_X=998\nPlan_Y=126\nManMode_X=0\nManMode_Y=0\n"
     "[OPTIONS]\n"
     "Radio6=1\nRadio7=0\nRadio8=0\nRadio9=0\nCheck1=1\nCheck2=1\nCheck3=1\nCheck4=1\nCheck5=0\n"
     "Label3=250\nLabel2=27\nOsciType=2\nOsciTimeType=2\nRelaxSwitch=0\nAmplitude=4\nPulseType=1\n"
-    "Frequency=14\n"
+    "Frequency=14\nPlanOn=0\nPlan=Дрейф ко сну\n"
     "[TEXTSTYLE]\n"
     "TextFone=14611189\nTextColor=8421504\nTextSize=28\nTextName=Times New Roman\nTextStyle=1\n"
     "[MUSAMBIENT]\n"
@@ -236,7 +236,7 @@ TEST(Settings, ARefusedWriteIsReportedOnceAtExit) {
     program.Destroy();
     const QString expected =
         QStringLiteral("Unable to write to %1").arg(QString::fromStdString(program.dir.config().string()));
-    // Eleven windows write their keys, and each is refused the same way.
+    // Twelve windows write their keys, and each is refused the same way.
     EXPECT_EQ(program.platform.messages, std::vector<QString>{expected}) << "read-only file: " << readOnlyFile;
     if (readOnlyFile) {
       EXPECT_EQ(program.dir.ReadConfig(), text);

@@ -135,9 +135,10 @@ TEST_P(MissingFolder, IsReportedAndTheProgramGoesOnAndSavesItsSettings) {
 constexpr const char* kStored =
     "[FORMPOS]\nGen_X=500\nGen_Y=10\nOsci_X=11\nOsci_Y=12\nOsciTime_X=13\nOsciTime_Y=14\nGipn_X=15\n"
     "Gipn_Y=16\nAmp_X=17\nAmp_Y=18\nPuls_X=19\nPuls_Y=20\nFreq_X=21\nFreq_Y=22\nTimer_X=23\nTimer_Y=24\n"
-    "FreqEq_X=25\nFreqEq_Y=26\nManMode_X=27\nManMode_Y=28\n"
+    "FreqEq_X=25\nFreqEq_Y=26\nPlan_X=29\nPlan_Y=30\nManMode_X=27\nManMode_Y=28\n"
     "[OPTIONS]\nRadio6=0\nRadio7=1\nRadio8=0\nRadio9=0\nCheck1=1\nCheck2=1\nCheck3=0\nCheck4=0\nCheck5=1\n"
     "Label3=300\nLabel2=35\nOsciType=2\nOsciTimeType=3\nRelaxSwitch=1\nAmplitude=9\nPulseType=3\nFrequency=20\n"
+    "PlanOn=1\nPlan=Засыпание\n"
     "[TEXTSTYLE]\nTextFone=255\nTextColor=65280\nTextSize=30\nTextName=Liberation Sans\nTextStyle=2\n"
     "[MUSAMBIENT]\nMusamb=0\n";
 

@@ -576,11 +576,11 @@ TEST_F(PendulumTest, AMinimiseReportedAndTakenBackAtOnceLeavesTheSessionRunning)
 struct TextResume {
   int mode;  // 1 automatic, 3 off
   bool visual, audial;
-  bool lamp, pulse;
+  bool lamp, pulse;  // lamp: the lamps' tick, which in automatic mode drifts the rate with no lamp shown
 };
 
 TEST_F(PendulumTest, TrayResumesAMinimisedTextSessionAsTheOptionsAllow) {
-  const TextResume cases[] = {{1, true, true, true, true}, {1, false, true, false, true}, {1, true, false, true, false},
+  const TextResume cases[] = {{1, true, true, true, true}, {1, false, true, true, true}, {1, true, false, true, false},
                               {3, true, true, false, false}};
   for (const TextResume& c : cases) {
     SCOPED_TRACE(testing::Message() << c.mode << c.visual << c.audial);

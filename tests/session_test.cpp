@@ -13,10 +13,12 @@
 #include "panels/freq_eq_form.h"
 #include "panels/freq_form.h"
 #include "panels/gipn_form.h"
+#include "panels/plan_form.h"
 #include "panels/puls_form.h"
 #include "sessions/deadline_timer.h"
 #include "sessions/pendulum_form.h"
 #include "sessions/text_form.h"
+#include "shell/app_error.h"
 #include "shell/sound/sound_system.h"
 #include "support/program_fixture.h"
 #include "texts/plain_text.h"
@@ -738,3 +740,79 @@ TEST_F(SessionTest, PulseTrainRunsOnAndAStopEndsIt) {
 }
 
 }  // namespace
+
+// A session on a plan: the frequency, the pulse files, the read-out and the
+// length all follow the plan over the session's own time; the manual mode
+// and a plan switched off leave everything as without one.
+TEST_F(SessionTest, OnAPlanTheSessionFollowsItOverItsOwnTime) {
+  UseText("x\n");
+  const QString planFile = QString::fromStdString((program.dir.path() / "mine.plan").string());
+  std::ofstream(planFile.toStdString()) << "0:00 10\n1:00 4\n2:00 4\n2:30 12\n";
+  ASSERT_TRUE(f.PlanForm->Plans.Choose(planFile).isEmpty());
+  f.PlanForm->Plans.SetOn(true);
+  gen.SetLabel2(QStringLiteral("27"));
+  Start();
+  EXPECT_EQ(text.SessionFrequency, 10);
+  EXPECT_EQ(text.SessionLength(), 150000);
+  EXPECT_EQ(gen.Label2->text(), "03") << "the length shown is the plan's";
+  EXPECT_EQ(puls.Mp1.FileName(), puls.PulseSoundPath(20)) << "the first beats are the plan's";
+
+  text.Time.stop();  // the plan's time by hand
+  text.SessionTime = 30000;
+  text.LampTimerTimer();
+  EXPECT_DOUBLE_EQ(text.SessionFrequency, 7);
+  EXPECT_EQ(text.LampTimer.interval(), 71);
+  EXPECT_EQ(puls.NextPulseFile(), puls.PulseSoundPath(14));
+  text.SessionTime = 135000;
+  text.LampTimerTimer();
+  EXPECT_DOUBLE_EQ(text.SessionFrequency, 8);
+  EXPECT_EQ(puls.NextPulseFile(), puls.PulseSoundPath(16));
+
+  // The second under way counts; a pause does not.
+  text.Time.start();
+  QTest::qWait(300);
+  EXPECT_NEAR(text.PlanSeconds(), 135.3, 0.15);
+  text.DXDraw1MouseDown(Qt::LeftButton, 870, 20);  // pause
+  ASSERT_FALSE(text.Time.isActive());
+  const double paused = text.PlanSeconds();
+  QTest::qWait(300);
+  EXPECT_EQ(text.PlanSeconds(), paused);
+  text.DXDraw1MouseDown(Qt::LeftButton, 870, 20);  // on again
+
+  // It ends with the plan, and the panels show the user's length again.
+  text.SessionTime = 149000;
+  text.TimeTimer();
+  EXPECT_FALSE(text.isVisible());
+  EXPECT_EQ(gen.Label2->text(), "27");
+
+  // Manual mode: the plan is not followed.
+  f.FreqEqForm->Frequency = 9;
+  gen.radio2Click();
+  Start();
+  EXPECT_EQ(text.SessionFrequency, 4.5);
+  EXPECT_EQ(text.SessionLength(), 27 * 60000);
+  EXPECT_EQ(gen.Label2->text(), "27");
+  text.DXDraw1->Finalize();
+  // Switched off, in automatic mode: the drift as ever.
+  gen.radio1Click();
+  gen.radio1Click();
+  f.PlanForm->Plans.SetOn(false);
+  Start();
+  EXPECT_EQ(text.SessionFrequency, 7);
+  EXPECT_EQ(text.SessionLength(), 27 * 60000);
+  text.DXDraw1->Finalize();
+}
+
+TEST_F(SessionTest, ABadPlanFileIsRefusedAndThePreviousChoiceStays) {
+  const std::string bad = (program.dir.path() / "bad.sbg").string();
+  std::ofstream(bad) << "a: 200+4/40\n16:00 a\n";
+  const QString before = f.PlanForm->Plans.Choice();
+  try {
+    f.PlanForm->Plans.Choose(QString::fromStdString(bad));
+    ADD_FAILURE() << "read";
+  } catch (const AppError& e) {
+    EXPECT_STREQ(e.what(), "Plan \"bad.sbg\", line 2: clock times are outside what Orvanta reads: use NOW and +hh:mm.");
+  }
+  EXPECT_EQ(f.PlanForm->Plans.Choice(), before);
+  EXPECT_FALSE(before.isEmpty()) << "a built-in is chosen from the start";
+}

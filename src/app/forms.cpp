@@ -18,6 +18,7 @@
 #include "panels/man_mode_form.h"
 #include "panels/osci_form.h"
 #include "panels/osci_time_form.h"
+#include "panels/plan_form.h"
 #include "panels/puls_form.h"
 #include "panels/timer_form.h"
 #include "sessions/pendulum_form.h"
@@ -106,6 +107,7 @@ void Forms::CreateForms(const std::function<void()>& splashMade) {
   if (splashMade) splashMade();
   LogoForm->AddTrayIcon();
   Create(ManModeForm);
+  Create(PlanForm);
   Create(FreqEqForm);
   Create(TimerForm);
   Create(FreqForm);
@@ -180,5 +182,6 @@ void Forms::DestroyAll() {
   GenBlockForm_1 = nullptr;
   PendulumForm = nullptr;
   TextForm = nullptr;
+  PlanForm = nullptr;
   ShowEachOnce(ctx.platform, errors);
 }

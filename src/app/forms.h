@@ -26,6 +26,7 @@ class TGenBlockForm_0;
 class TGenBlockForm_1;
 class TPendulumForm;
 class TTextForm;
+class TPlanForm;
 class IniFile;
 
 // A window's life as the program sees it: its designed look, then its create
@@ -41,7 +42,7 @@ class FormLife {
   virtual void WriteSettings() { FormDestroy(); }
 };
 
-// The fifteen windows, created once in a fixed order and destroyed in reverse;
+// The sixteen windows, created once in a fixed order and destroyed in reverse;
 // each reaches the others through this registry.
 class Forms {
  public:
@@ -88,6 +89,7 @@ class Forms {
   TGenBlockForm_1* GenBlockForm_1 = nullptr;
   TPendulumForm* PendulumForm = nullptr;
   TTextForm* TextForm = nullptr;
+  TPlanForm* PlanForm = nullptr;
 
  private:
   void CreateForms(const std::function<void()>& splashMade);

@@ -195,7 +195,7 @@ void TLogoForm::TrayCallback() {
   }
   text->DXDraw1->Initialize();
   text->TextTimer.start();
-  if (!gen.ModeOff() && gen.check[2]->Tag == 1) text->LampTimer.start();
+  if (text->LampTimerRuns()) text->LampTimer.start();
   if (gen.check[3]->Tag == 1) text->MarkTimer.start();
   if (gen.check[4]->Tag == 1) text->PsychoTimer.start();
   text->Time.start();

@@ -19,7 +19,7 @@ class InstrumentPanel : public PanelWindow, public FormLife {
 
   // Where the manual-mode panel's reset lays the panel out, clear of that
   // panel and its reset button; also where it first opens.
-  QPoint LaidOutPlace() const;
+  virtual QPoint LaidOutPlace() const;
 
   ImageControl* Image1 = nullptr;
 

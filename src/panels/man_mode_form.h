@@ -4,7 +4,7 @@
 
 #include "panels/instrument_panel.h"
 
-// The switchboard of the manual mode: eight tumblers, each showing or hiding
+// The switchboard of the manual mode: nine tumblers, each showing or hiding
 // one instrument panel, and a reset button.
 class TManModeForm : public InstrumentPanel {
   Q_OBJECT
@@ -13,7 +13,7 @@ class TManModeForm : public InstrumentPanel {
   void LoadDesign() override;
 
   // Tumbler i, left to right: FreqSwitch, TimerSwitch, UstSwitch, ToneSwitch,
-  // AmplitSwitch, OscSwitch, Osc1Switch, AutSwitch.
+  // AmplitSwitch, OscSwitch, Osc1Switch, AutSwitch, PlanSwitch.
   void SwitchClick(int i);
   void DefaultButMouseDown();
   void DefaultButMouseUp(Qt::MouseButton button, int x, int y);
@@ -22,9 +22,9 @@ class TManModeForm : public InstrumentPanel {
   bool& State(int i);
   QWidget* PanelOf(int i) const;
 
-  std::array<ImageControl*, 8> Switches{};
+  std::array<ImageControl*, 9> Switches{};
   ImageControl* DefaultBut = nullptr;
 
   bool FreqOn = false, TimerOn = false, UstOn = false, ToneOn = false;
-  bool AmplitOn = false, OscOn = false, Osc1On = false, AutOn = false;
+  bool AmplitOn = false, OscOn = false, Osc1On = false, AutOn = false, PlanOn = false;
 };

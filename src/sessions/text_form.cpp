@@ -6,13 +6,18 @@
 #include <QPainter>
 #include <QTextLayout>
 
+#include <algorithm>
+#include <cmath>
+
 #include "app/logo_form.h"
 #include "mainpanel/gen_block_form.h"
 #include "panels/amp_form.h"
 #include "panels/freq_eq_form.h"
 #include "panels/freq_form.h"
+#include "panels/plan_form.h"
 #include "panels/gipn_form.h"
 #include "panels/puls_form.h"
+#include "panels/timer_form.h"
 #include "sessions/text_rules.h"
 #include "shell/app_error.h"
 #include "shell/convert.h"
@@ -92,6 +97,7 @@ TTextForm::TTextForm(Forms& forms) : QWidget(nullptr, Qt::Window | Qt::Frameless
 
 void TTextForm::FormCreate() {
   const AppContext& ctx = forms_.ctx;
+
   ClosePic = DrawReady(LoadPicture(ctx, "Textures\\close.png"));
   MinPic = DrawReady(LoadPicture(ctx, "Textures\\min.png"));
   FreqPic = DrawReady(LoadPicture(ctx, "Textures\\f0.png"));
@@ -103,6 +109,10 @@ void TTextForm::FormCreate() {
     decoding_[static_cast<size_t>(i)].Start(ctx, "Textures\\Images\\" + std::to_string(i + 1) + ".png");
   for (int i = 0; i < 2; ++i)
     decoding_[static_cast<size_t>(3 + i)].Start(ctx, "Textures\\Images\\Mark" + std::to_string(i + 1) + ".png");
+}
+
+void TTextForm::FormDestroy() {
+  ShowPlanLength(false);  // before the main panel keeps its length
 }
 
 void TTextForm::DecodeAhead() {
@@ -155,9 +165,14 @@ void TTextForm::StartTextSession() {
   Minimised = false;
   platform.SetCursorPos(DXDraw1->ParkingPoint());
 
-  if (gen.AutoDrift())
-    SessionFrequency = 7.0;
-  else if (gen.ModeManual())
+  ShowPlanLength(false);
+  followed_.reset();
+  if (gen.AutoDrift()) {
+    const SessionPlan& plans = forms_.PlanForm->Plans;
+    if (plans.On()) followed_ = plans.Current(StrToInt(gen.Label2->text()));
+    SessionFrequency = followed_ ? followed_->FrequencyAt(0) : 7.0;
+    if (followed_) ShowPlanLength(true);
+  } else if (gen.ModeManual())
     SessionFrequency = forms_.FreqEqForm->Frequency / 2.0;
 
   // A text, a pulse file or a picture that cannot be read is reported once
@@ -183,7 +198,7 @@ void TTextForm::StartTextSession() {
 
   TextTimer.setInterval(std::max(1, StrToInt(gen.Label3->text())));
   TextTimer.start();
-  if (!gen.ModeOff() && gen.check[2]->Tag == 1) LampTimer.start();
+  if (LampTimerRuns()) LampTimer.start();
   if (gen.check[3]->Tag == 1) MarkTimer.start();
   if (gen.check[4]->Tag == 1) PsychoTimer.start();
   Time.start();
@@ -193,8 +208,11 @@ void TTextForm::StartTextSession() {
   puls.Mp1.FadeTo(0, 0);
   puls.Mp1.FadeTo(1, kPulseFadeInMs);
   if (puls.PulseType > 0 && !gen.ModeOff() && gen.check[1]->Tag == 1) {
+    // On a plan the first beats are the plan's.
+    const long long first = followed_ ? std::clamp<long long>(RoundHalfEven(2 * SessionFrequency), 1, 30)
+                                      : forms_.FreqEqForm->Frequency;
     failed.Run([&] {
-      puls.Mp1.SetFileName(puls.PulseSoundPath(forms_.FreqEqForm->Frequency));
+      puls.Mp1.SetFileName(puls.PulseSoundPath(static_cast<int>(first)));
       puls.Mp1.Open();
       puls.Mp1.Play();
     });
@@ -420,7 +438,15 @@ void TTextForm::ComposePiece(QPainter& p, const QImage& into, const TextFrameSta
 }
 
 long long TTextForm::SessionLength() const {
+  if (followed_) return static_cast<long long>(std::ceil(followed_->LengthSeconds())) * 1000;
   return static_cast<long long>(StrToInt(forms_.GenBlockForm->Label2->text())) * 60000;
+}
+
+bool TTextForm::LampTimerRuns() const {
+  const TGenBlockForm& gen = *forms_.GenBlockForm;
+  // The frequency drifts at the lamp ticks, also where no lamp is shown: a
+  // sound-only sleep session stayed at its first rate.
+  return !gen.ModeOff() && (gen.check[2]->Tag == 1 || gen.AutoDrift());
 }
 
 void TTextForm::LampTimerTimer() {
@@ -429,9 +455,33 @@ void TTextForm::LampTimerTimer() {
   DriftStep();
 }
 
+double TTextForm::PlanSeconds() const {
+  // The clock's second under way counts too: a ramp moves between its ticks.
+  const int into = Time.isActive() ? std::clamp(Time.interval() - Time.remainingTime(), 0, Time.interval()) : 0;
+  return static_cast<double>(SessionTime + into) / 1000.0;
+}
+
+void TTextForm::ShowPlanLength(bool during) {
+  TGenBlockForm& gen = *forms_.GenBlockForm;
+  if (during) {
+    if (userMinutes_ < 0) userMinutes_ = StrToInt(gen.Label2->text());
+    const int minutes = static_cast<int>(std::ceil(followed_->LengthSeconds() / 60));
+    // Two digits on the panels: a longer plan shows 99 there.
+    const int shown = std::clamp(minutes, 1, 99);
+    gen.SetLabel2(MinutesText(shown));
+    forms_.TimerForm->ShowMinutesDigits(shown);
+  } else if (userMinutes_ >= 0) {
+    gen.SetLabel2(MinutesText(userMinutes_));
+    forms_.TimerForm->ShowMinutesDigits(userMinutes_);
+    userMinutes_ = -1;
+  }
+}
+
 void TTextForm::DriftStep() {
   const TGenBlockForm& gen = *forms_.GenBlockForm;
-  if (gen.AutoDrift()) {
+  if (followed_) {
+    SessionFrequency = followed_->FrequencyAt(PlanSeconds());
+  } else if (gen.AutoDrift()) {
     const int r = forms_.ctx.platform.Random(0, 9);
     SessionFrequency = DriftFrequency(SessionFrequency, gen.radio[4]->Tag == 1,
                                       static_cast<double>(std::max(1LL, SessionLength())), r);
@@ -589,7 +639,7 @@ void TTextForm::DXDraw1MouseDown(Qt::MouseButton, int x, int y) {
   if (hit.pause) {
     const auto toggle = [](auto& t) { t.isActive() ? t.stop() : t.start(); };
     toggle(TextTimer);
-    if (!gen.ModeOff() && gen.check[2]->Tag == 1) toggle(LampTimer);
+    if (LampTimerRuns()) toggle(LampTimer);
     if (gen.check[4]->Tag == 1) toggle(PsychoTimer);
     if (gen.check[3]->Tag == 1) toggle(MarkTimer);
     toggle(Time);
@@ -622,6 +672,7 @@ void TTextForm::DXDraw1Initialize() {
 
 void TTextForm::DXDraw1Finalize() {
   DXDraw1->SetTimerEnabled(false);
+  ShowPlanLength(false);
   for (QTimer* timer : {&TextTimer, &PsychoTimer, &MarkTimer, &Time}) timer->stop();
   LampTimer.stop();
   const TGenBlockForm& gen = *forms_.GenBlockForm;

@@ -13,6 +13,7 @@
 
 #include "app/forms.h"
 #include "sessions/deadline_timer.h"
+#include "plans/plan.h"
 #include "sessions/session_surface.h"
 #include "sessions/text_rules.h"
 #include "shell/background_picture.h"
@@ -45,6 +46,7 @@ class TTextForm : public QWidget, public FormLife {
  public:
   explicit TTextForm(Forms& forms);
   void FormCreate() override;
+  void FormDestroy() override;
 
   // Surface set up by the caller first (size, front, screen, initialise, frame timer, show).
   void StartTextSession();
@@ -58,6 +60,9 @@ class TTextForm : public QWidget, public FormLife {
   void LampTimerTimer();
   // Where the lamps take their rhythm from at a lamp tick: their own timer,
   // a pulse stream still starting, or the beats as heard.
+  // Whether the lamp tick runs in this session: with the lamps shown, or
+  // where the frequency drifts by itself.
+  bool LampTimerRuns() const;
   enum class LampClock { Own, Starting, Beats };
   // A lamp tick at `now` (steady clock, ns); with the beats, `heard` is where
   // the listener was at `heardAt`.
@@ -79,8 +84,16 @@ class TTextForm : public QWidget, public FormLife {
 
   // The pieces the current line is drawn in, measured in the session font.
   const std::vector<QString>& Pieces();
-  // Session length in ms, read afresh from the main panel.
+  // Session length in ms: the plan's where the session follows one, else
+  // read afresh from the main panel.
   long long SessionLength() const;
+
+  // The plan this session follows: set at its start from the plan panel's
+  // choice, in the modes where the frequency drifts by itself.
+  const std::optional<Plan>& FollowedPlan() const { return followed_; }
+  // Where the session is on its plan: its own time, without pauses and
+  // minimised time, to the millisecond.
+  double PlanSeconds() const;
 
   SessionSurface* DXDraw1 = nullptr;
   QTimer TextTimer, PsychoTimer, MarkTimer, Time;
@@ -135,6 +148,7 @@ class TTextForm : public QWidget, public FormLife {
   void LampStarted();
   void DriftStep();
   void ShowLampRate();
+  void ShowPlanLength(bool during);
   void ReadText(const QString& path);
   void Minimise();
   Forms& forms_;
@@ -162,4 +176,6 @@ class TTextForm : public QWidget, public FormLife {
   std::optional<bool> scheduledLit_;
   QTimer clockFrame_;  // while the clock shows: a frame at its next second
   qint64 driftDue_ = 0;
+  std::optional<Plan> followed_;
+  int userMinutes_ = -1;  // the length panels' value while they show the plan's
 };

@@ -47,6 +47,8 @@ class Platform {
 
   // Modal choosers. Each returns the confirmed choice, or nothing on cancel.
   virtual std::optional<QString> OpenFile(const OpenFileRequest& request) = 0;
+  // A name to save under; the file itself is written by the caller.
+  virtual std::optional<QString> SaveFile(const OpenFileRequest& request) = 0;
   virtual std::optional<int> ChooseColor(int initial) = 0;  // 0x00BBGGRR
   // `apply` runs for each press of the chooser's Apply button.
   virtual std::optional<SampleFont> ChooseFont(const SampleFont& initial,

@@ -121,6 +121,14 @@ std::optional<QString> QtPlatform::OpenFile(const OpenFileRequest& request) {
   return chosen;
 }
 
+std::optional<QString> QtPlatform::SaveFile(const OpenFileRequest& request) {
+  const QString start = request.fileName.isEmpty() ? request.initialDir : request.fileName;
+  const QString chosen = QFileDialog::getSaveFileName(QApplication::activeWindow(), QStringLiteral("Сохранить"), start,
+                                                      QtFileFilter(request.filter));
+  if (chosen.isEmpty()) return std::nullopt;
+  return chosen;
+}
+
 std::optional<int> QtPlatform::ChooseColor(int initial) {
   const QColor picked = QColorDialog::getColor(ColorFromStored(initial), QApplication::activeWindow(),
                                                QStringLiteral("Цвет фона"));

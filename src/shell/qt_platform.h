@@ -43,6 +43,7 @@ class QtPlatform : public Platform {
                   const QString& cancel) override;
   bool CountDown(const QString& title, const QString& text, const QString& cancel, int seconds) override;
   std::optional<QString> OpenFile(const OpenFileRequest& request) override;
+  std::optional<QString> SaveFile(const OpenFileRequest& request) override;
   std::optional<int> ChooseColor(int initial) override;
   std::optional<SampleFont> ChooseFont(const SampleFont& initial,
                                        const std::function<void(const SampleFont&)>& apply) override;

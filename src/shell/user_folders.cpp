@@ -28,3 +28,5 @@ fs::path UserTextsFolder(const fs::path& appDir) {
   const fs::path base = XdgBaseFolder("XDG_DATA_HOME", ".local/share");
   return base.empty() ? beside : base / "orvanta" / "User";
 }
+
+fs::path UserPlansFolder(const fs::path& appDir) { return UserTextsFolder(appDir).parent_path() / "Plans"; }

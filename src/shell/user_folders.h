@@ -11,3 +11,7 @@ std::filesystem::path XdgBaseFolder(const char* variable, const char* underHome)
 // the user can write there; for an installed, read-only copy the user's own
 // $XDG_DATA_HOME/orvanta/User (~/.local/share/orvanta/User). Not made here.
 std::filesystem::path UserTextsFolder(const std::filesystem::path& appDir);
+
+// The user's own session plans, beside their texts: "Plans" beside the
+// program, or $XDG_DATA_HOME/orvanta/Plans for an installed copy. Not made here.
+std::filesystem::path UserPlansFolder(const std::filesystem::path& appDir);

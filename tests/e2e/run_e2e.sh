@@ -85,7 +85,7 @@ run_options_case() {
   xdotool mousemove $((gx + 221)) 167 click 1; sleep 0.5          # manual mode
   e2e_has_window "565x123+0+0" || { e2e_shot "$SHOTS/options-failed.png"; fail "[options] no manual-mode panel"; }
   xdotool mousemove 32 86 click 1; sleep 0.5                      # reset: lay the panels out
-  xdotool mousemove 343 77 click 1; sleep 0.6                     # amplitude tumbler
+  xdotool mousemove 307 77 click 1; sleep 0.6                     # amplitude tumbler
   e2e_has_window "186x391+379+436" || { e2e_shot "$SHOTS/options-failed.png"; fail "[options] no amplitude panel"; }
   for _ in 1 2 3; do xdotool mousemove $((gx + 323)) 560 click 1; sleep 0.2; done   # interval up
   xdotool mousemove $((gx + 398)) 522 click 1; sleep 0.3          # shut-down box

@@ -96,6 +96,12 @@ class FakePlatform : public Platform {
     fileRequests.push_back(r);
     return Take(fileAnswers).value_or(std::nullopt);
   }
+  std::vector<OpenFileRequest> saveRequests;
+  std::deque<std::optional<QString>> saveAnswers;
+  std::optional<QString> SaveFile(const OpenFileRequest& r) override {
+    saveRequests.push_back(r);
+    return Take(saveAnswers).value_or(std::nullopt);
+  }
   std::optional<int> ChooseColor(int initial) override {
     colourRequests.push_back(initial);
     return Take(colourAnswers).value_or(std::nullopt);

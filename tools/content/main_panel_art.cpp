@@ -124,17 +124,7 @@ const QRectF kScreen(26, 238, 156, 116);
 void Oscilloscope(QImage& img, QPainter& p) {
   const QRect plate(12, 224, 184, 176);
   BrushedPlate(img, p, plate, 502, {.steel = QColor(160, 162, 165), .radius = 3, .edge = 1.5, .outline = 160});
-  // Black bezel, then the screen.
-  const QRectF bezel = kScreen.adjusted(-6, -6, 6, 6);
-  RaisedBlock(p, bezel, 8,
-              Linear(bezel.topLeft(), bezel.bottomLeft(), {{0.0, QColor(50, 50, 54)}, {1.0, QColor(18, 18, 20)}}),
-              {{1, 1.5}, 110});
-  p.setPen(Qt::NoPen);
-  QRadialGradient glass(kScreen.center(), kScreen.width() * 0.7);
-  glass.setColorAt(0.0, QColor(36, 30, 20));
-  glass.setColorAt(1.0, QColor(12, 10, 8));
-  p.setBrush(glass);
-  p.drawRoundedRect(kScreen, 10, 10);
+  ScopeGlass(p, kScreen, 6);
   // Graticule: 8 x 6 divisions with small ticks on the centre lines.
   p.setPen(QPen(QColor(150, 120, 70, 90), 0.8));
   const double dx = kScreen.width() / 8, dy = kScreen.height() / 6;

@@ -173,6 +173,42 @@ void ResetButton(ContentSink& out) {
   out.Picture("Textures\\button1.png", PushButton(50, 45, true, red, ring), "textures\\button1.png");
 }
 
+// The plan panel's buttons: the reset button's cap, with a cream glyph for
+// back, on, load (into the tray) and save (out of it).
+void PlanButtons(ContentSink& out) {
+  const QColor cap(62, 63, 67);
+  const auto glyph = [](int kind) {
+    return [kind](QPainter& p, QRectF r, bool) {
+      const QPointF c = r.center();
+      QPolygonF shape;
+      if (kind == 0) shape << c + QPointF(5, -6) << c + QPointF(5, 6) << c + QPointF(-6, 0);
+      if (kind == 1) shape << c + QPointF(-5, -6) << c + QPointF(-5, 6) << c + QPointF(6, 0);
+      if (kind >= 2) {
+        const double s = kind == 2 ? -1 : 1;  // load: up into the plotter; save: down out of it
+        shape << c + QPointF(-3, -5 * s) << c + QPointF(3, -5 * s) << c + QPointF(3, 0) << c + QPointF(7, 0)
+              << c + QPointF(0, 6 * s) << c + QPointF(-7, 0) << c + QPointF(-3, 0);
+      }
+      p.save();
+      p.setPen(Qt::NoPen);
+      p.setBrush(QColor(0, 0, 0, 150));
+      p.drawPolygon(shape.translated(0, 1));
+      p.setBrush(kCream);
+      p.drawPolygon(shape);
+      if (kind >= 2) {
+        p.setPen(QPen(kCream, 1.6));
+        const double y = c.y() + (kind == 2 ? 8 : 8);
+        p.drawLine(QPointF(c.x() - 8, y), QPointF(c.x() + 8, y));
+      }
+      p.restore();
+    };
+  };
+  const char* names[] = {"prev", "next", "load", "save"};
+  for (int kind = 0; kind < 4; ++kind)
+    for (int pressed = 0; pressed < 2; ++pressed)
+      out.Picture(std::string("Textures\\Plan\\") + names[kind] + std::to_string(pressed) + ".png",
+                  PushButton(50, 45, pressed, cap, glyph(kind)));
+}
+
 // ------------------------------------------------------------ pulse panel
 
 const QRectF kTestButton(142, 198, 41, 35);
@@ -509,6 +545,7 @@ void SwingTimePanel(ContentSink& out) {
 void GenerateSwitchPanels(ContentSink& out) {
   SessionButtons(out);
   ResetButton(out);
+  PlanButtons(out);
   PulsePanel(out);
   HypnosisPanel(out);
   PendulumObjectPanel(out);

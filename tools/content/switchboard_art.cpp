@@ -37,29 +37,32 @@ void ManualModePanel(ContentSink& out) {
   QImage img = PanelFace(W, H, 603);
   QPainter p;
   Begin(p, img);
-  const int xs[8] = {70, 131, 193, 255, 318, 383, 443, 503};
-  const char* legends[8] = {"частота", "таймер", "монитор\nчастоты", "биения", "амплитуда", "осциллятор", "время осц.",
-                            "гипноз"};
+  // Nine tumblers in the width eight had: the main panel keeps its place
+  // beside the switchboard, on screens 1024 pixels wide too.
+  int xs[9];
+  for (int i = 0; i < 9; ++i) xs[i] = 62 + 55 * i;
+  const char* legends[9] = {"частота", "таймер", "монитор\nчастоты", "биения", "амплитуда", "осциллятор", "время осц.",
+                            "гипноз", "программа"};
   QFont caption = Sans(11, true);
   caption.setLetterSpacing(QFont::AbsoluteSpacing, 1.2);
   const QString title = QString::fromUtf8("БЛОК РУЧНЫХ НАСТРОЕК");
   const double tw = TextWidth(caption, title);
-  const double mid = (70 + 553) / 2.0;
+  const double mid = (62 + W - 12) / 2.0;
   Engraved(p, QRectF(mid - tw / 2 - 4, 3, tw + 8, 14), Qt::AlignCenter, title, caption);
-  EngravedLine(p, QPointF(72, 10.5), QPointF(mid - tw / 2 - 10, 10.5));
-  EngravedLine(p, QPointF(mid + tw / 2 + 10, 10.5), QPointF(551, 10.5));
+  EngravedLine(p, QPointF(64, 10.5), QPointF(mid - tw / 2 - 10, 10.5));
+  EngravedLine(p, QPointF(mid + tw / 2 + 10, 10.5), QPointF(W - 14, 10.5));
   const QImage off = Tumbler(false);
-  for (int i = 0; i < 8; ++i) {
+  for (int i = 0; i < 9; ++i) {
     const QRect r(xs[i], 39, 50, 77);
     Socket(p, r, 3, 2);
     const QString text = QString::fromUtf8(legends[i]);
-    const QFont f = Sans(10);
+    const QFont f = Sans(9);
     if (text.contains('\n')) {
       const QStringList two = text.split('\n');
-      Engraved(p, QRectF(r.x() - 8, 16, 66, 11), Qt::AlignCenter, two[0], f);
-      Engraved(p, QRectF(r.x() - 8, 26, 66, 11), Qt::AlignCenter, two[1], f);
+      Engraved(p, QRectF(r.x() - 3, 16, 56, 11), Qt::AlignCenter, two[0], f);
+      Engraved(p, QRectF(r.x() - 3, 26, 56, 11), Qt::AlignCenter, two[1], f);
     } else {
-      Engraved(p, QRectF(r.x() - 8, 26, 66, 11), Qt::AlignCenter, text, f);
+      Engraved(p, QRectF(r.x() - 3, 26, 56, 11), Qt::AlignCenter, text, f);
     }
     p.drawImage(r.topLeft(), off);
   }
@@ -77,6 +80,37 @@ void ManualModePanel(ContentSink& out) {
   // The program names these with a lower-case folder.
   out.Picture("Textures\\tumbler0.png", off, "textures\\tumbler0.png");
   out.Picture("Textures\\tumbler1.png", Tumbler(true), "textures\\tumbler1.png");
+}
+
+// The plan panel: an amber plotter screen in the style of the main panel's
+// oscilloscope, the selector's two buttons, load and save, and the switch
+// that turns the plan on. The program draws the curve on the screen.
+void PlanPanel(ContentSink& out) {
+  const int W = 282, H = 246;
+  QImage img = PanelFace(W, H, 611);
+  QPainter p;
+  Begin(p, img);
+  const QRectF screen(14, 14, 254, 128);  // the program's plotter draws here
+  ScopeGlass(p, screen, 7);
+  InnerShadow(p, screen, 10, 4);
+  const QFont legend = Sans(9);
+  const auto button = [&](int x, const char* text) {
+    const QRect r(x, 170, 50, 45);
+    Socket(p, r, 3, 2);
+    Engraved(p, QRectF(x - 3, 155, 56, 12), Qt::AlignCenter, QString::fromUtf8(text), legend);
+  };
+  button(12, "◀");
+  button(64, "▶");
+  Engraved(p, QRectF(12, 221, 102, 13), Qt::AlignCenter, QString::fromUtf8("выбор плана"), Sans(10, true));
+  button(120, "загрузить");
+  button(172, "сохранить");
+  const QRect tumbler(226, 162, 50, 77);
+  Socket(p, tumbler, 3, 2);
+  Engraved(p, QRectF(219, 149, 64, 11), Qt::AlignCenter, QString::fromUtf8("по программе"), Sans(8));
+  Screw(p, QPointF(7, H - 7), 3.0, 70);
+  Screw(p, QPointF(W - 7, 7), 3.0, 20);
+  p.end();
+  out.Picture("Textures\\Plan\\panel.png", Opaque(img));
 }
 
 void TimerPanel(ContentSink& out) {
@@ -117,5 +151,6 @@ void TimerPanel(ContentSink& out) {
 
 void GenerateSwitchboard(ContentSink& out) {
   ManualModePanel(out);
+  PlanPanel(out);
   TimerPanel(out);
 }

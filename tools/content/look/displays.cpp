@@ -86,4 +86,17 @@ void DisplayWindow(QPainter& p, const QRectF& window, double bezel, double radiu
   InnerShadow(p, window, radius, 3);
 }
 
+void ScopeGlass(QPainter& p, const QRectF& screen, double bezel) {
+  const QRectF outer = screen.adjusted(-bezel, -bezel, bezel, bezel);
+  RaisedBlock(p, outer, 8,
+              Linear(outer.topLeft(), outer.bottomLeft(), {{0.0, QColor(50, 50, 54)}, {1.0, QColor(18, 18, 20)}}),
+              {{1, 1.5}, 110});
+  p.setPen(Qt::NoPen);
+  QRadialGradient glass(screen.center(), screen.width() * 0.7);
+  glass.setColorAt(0.0, QColor(36, 30, 20));
+  glass.setColorAt(1.0, QColor(12, 10, 8));
+  p.setBrush(glass);
+  p.drawRoundedRect(screen, 10, 10);
+}
+
 }  // namespace look

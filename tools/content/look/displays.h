@@ -22,4 +22,8 @@ void DecimalPoint(QPainter& p, QPointF c, double r, QColor lit);
 // shaded by the bezel's rim. The digit pictures use the default glass.
 void DisplayWindow(QPainter& p, const QRectF& window, double bezel, double radius, const QBrush& glass = kGlass);
 
+// An oscilloscope's screen: a black bezel `bezel` wide around it and dark
+// amber glass; the caller draws on it, then its inner shadow.
+void ScopeGlass(QPainter& p, const QRectF& screen, double bezel);
+
 }  // namespace look
