@@ -6,7 +6,7 @@ ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 PACKAGES=(
   build-essential cmake ninja-build pkg-config
   qt6-base-dev qt6-base-dev-tools qt6-qpa-plugins qt6-translations-l10n libqt6opengl6-dev libgl-dev libgl1-mesa-dri
-  libxcb1-dev libxcb-shm0-dev libsdl2-dev libpulse-dev libsndfile1-dev libzip-dev libfontconfig-dev
+  libxcb1-dev libxcb-shm0-dev libx11-dev libxss-dev libsdl2-dev libpulse-dev libsndfile1-dev libzip-dev libfontconfig-dev
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   fonts-liberation2 fonts-dejavu-core
   xvfb xauth xdotool imagemagick x11-utils sox openbox mutter xwayland dbus-daemon dbus-bin tesseract-ocr tesseract-ocr-rus
