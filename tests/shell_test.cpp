@@ -473,10 +473,14 @@ TEST(MinimiseAndRestore, OneWindowComesBackAloneAndTheOthersWithTheApplication) 
     w->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(w));
   }
+  QWidget overlay;  // hidden after its minimise, as at the end of the intro's fade
+  overlay.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&overlay));
   platform.MinimizeApp();
   ASSERT_TRUE(panel.isMinimized());
   ASSERT_TRUE(session.isMinimized());
   EXPECT_FALSE(hidden.isMinimized()) << "a hidden window was minimised";
+  overlay.hide();
   platform.RestoreWindow(&session);
   EXPECT_TRUE(session.isVisible());
   EXPECT_FALSE(session.isMinimized());
@@ -485,6 +489,7 @@ TEST(MinimiseAndRestore, OneWindowComesBackAloneAndTheOthersWithTheApplication) 
   EXPECT_TRUE(panel.isVisible());
   EXPECT_FALSE(panel.isMinimized());
   EXPECT_FALSE(hidden.isVisible());
+  EXPECT_FALSE(overlay.isVisible()) << "a window hidden since its minimise came back";
 }
 
 TEST(PowerOff, DryRunAppendsALineAndNeverReachesTheSystem) {

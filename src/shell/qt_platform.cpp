@@ -198,8 +198,10 @@ void QtPlatform::RestoreWindow(QWidget* window) {
 }
 
 void QtPlatform::RestoreApp() {
+  // A window hidden since its minimise (an intro overlay at the end of its
+  // fade) keeps the minimised state, and stays hidden.
   for (QWidget* w : QApplication::topLevelWidgets())
-    if (w->isMinimized() && OwnWindow(w)) ShowAnew(w);
+    if (w->isVisible() && w->isMinimized() && OwnWindow(w)) ShowAnew(w);
 }
 
 void QtPlatform::KeepScreenAwake(const QWidget* window) {
