@@ -9,7 +9,7 @@ PACKAGES=(
   libxcb1-dev libxcb-shm0-dev libx11-dev libxss-dev libsdl2-dev libpulse-dev libsndfile1-dev libzip-dev libfontconfig-dev
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   fonts-liberation2 fonts-dejavu-core
-  xvfb xauth xdotool imagemagick x11-utils x11-xserver-utils sox openbox trayer mutter xwayland dbus-daemon dbus-bin python3-dbus python3-gi tesseract-ocr tesseract-ocr-rus
+  xvfb xauth xdotool imagemagick x11-utils x11-xserver-utils sox openbox trayer xfwm4 xfce4-panel mutter xwayland dbus-daemon dbus-bin python3-dbus python3-gi tesseract-ocr tesseract-ocr-rus
   pulseaudio pulseaudio-utils
   festival festvox-ru
   desktop-file-utils appstream lintian gdb
