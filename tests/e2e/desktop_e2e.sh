@@ -92,6 +92,32 @@ iconic "$win" && fail "a click on the tray icon did not bring the session back"
 e2e_shot "$SHOTS/desktop-tray-resumed.png"
 runs || fail "the session came back from the tray frozen"
 
+# --- Ten times in a row each way back: the tray over D-Bus, then the taskbar.
+becomes_iconic() {
+  for _ in $(seq 1 30); do
+    if iconic "$1"; then [ "$2" = 1 ] && return 0; else [ "$2" = 0 ] && return 0; fi
+    sleep 0.1
+  done
+  return 1
+}
+for way in tray taskbar; do
+  for round in $(seq 1 10); do
+    click_surface 829 20
+    becomes_iconic "$win" 1 || fail "$way round $round: the minimise button left the session on screen"
+    if [ "$way" = tray ]; then
+      dbus-send --session --type=method_call --dest="$item" /StatusNotifierItem org.kde.StatusNotifierItem.Activate \
+        int32:0 int32:0
+    else
+      xdotool windowactivate "$win"
+    fi
+    becomes_iconic "$win" 0 || fail "$way round $round: the session did not come back"
+    iconic "$gen" || fail "$way round $round: the main panel came back over the session"
+    sleep 0.4
+  done
+  runs || fail "after ten resumes by the $way the session does not run"
+done
+echo "desktop: ten resumes in a row by the tray over D-Bus and ten by the taskbar"
+
 # --- Minimised again, then brought back by the window manager, as from a taskbar.
 click_surface 829 20
 sleep 1
