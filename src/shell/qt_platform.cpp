@@ -22,10 +22,6 @@
 #include <QUrl>
 #include <QWidget>
 
-#include <xcb/xcb.h>
-
-#include <cstdlib>
-
 PointerTracker::PointerTracker() {
   if (QCoreApplication* app = QCoreApplication::instance()) app->installEventFilter(this);
 }
@@ -161,27 +157,9 @@ bool OwnWindow(const QWidget* w) { return !w->inherits("QSystemTrayIconSys"); }
 // A minimised window is withdrawn and mapped anew: a compositing window
 // manager (GNOME's) keeps it mapped, so a request to map it, which is how
 // the normal state is asked for, would never reach it.
-//
-// The toolkit writes the window's _NET_WM_STATE before the map as it finds it,
-// with its own states merged in. The window manager clears that property
-// once it has seen the window withdrawn, and reads it again when it takes
-// the window back; when the toolkit reads it first and writes it back
-// after, the window returns carrying the manager's old "hidden", and
-// GNOME's compositor minimises it again the moment it is placed. The
-// withdrawn window's state is cleared here, before the toolkit reads it.
 void ShowAnew(QWidget* w) {
   const Qt::WindowStates state = w->windowState() & ~Qt::WindowMinimized;
   w->hide();
-  auto* x11 = qApp->nativeInterface<QNativeInterface::QX11Application>();
-  if (xcb_connection_t* c = x11 ? x11->connection() : nullptr) {
-    const QByteArray name = QByteArrayLiteral("_NET_WM_STATE");
-    xcb_intern_atom_reply_t* atom =
-        xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, static_cast<uint16_t>(name.size()), name.constData()), nullptr);
-    if (atom) {
-      xcb_delete_property(c, static_cast<xcb_window_t>(w->winId()), atom->atom);
-      std::free(atom);
-    }
-  }
   w->setWindowState(state);
   w->show();
 }
