@@ -10,7 +10,7 @@ PACKAGES=(
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   fonts-liberation2 fonts-dejavu-core
   xvfb xauth xdotool imagemagick x11-utils x11-xserver-utils sox openbox trayer xfwm4 xfce4-panel mutter xwayland dbus-daemon dbus-bin python3-dbus python3-gi tesseract-ocr tesseract-ocr-rus
-  pulseaudio pulseaudio-utils
+  pulseaudio pulseaudio-utils pipewire pipewire-bin wireplumber pipewire-pulse
   festival festvox-ru
   desktop-file-utils appstream lintian gdb
 )
