@@ -55,7 +55,6 @@ stand_in() {
   cat "$work/standin.err" >&2
   fail "the $1 stand-in did not start"
 }
-iconic() { xprop -id "$1" WM_STATE 2>/dev/null | grep -q Iconic; }
 
 cp -r "$APPDIR" "$work/app"
 app="$work/app"
@@ -90,7 +89,7 @@ echo "awake: the screen saver on in $on of 20 looks during a session"
 # Minimised, it lets go; the screen may blank again.
 xdotool key Escape
 sleep 0.5
-iconic "$win" || fail "Esc left the session on screen"
+e2e_iconic "$win" || fail "Esc left the session on screen"
 calls_become UnInhibit 1 || fail "a minimise did not let go"
 grep -q "^UnInhibit 1$" "$work/calls" || fail "let go of another cookie than it was given"
 on="$(saver_on_over 6)"
@@ -100,7 +99,7 @@ on="$(saver_on_over 6)"
 xdotool windowactivate "$win"
 calls_become Inhibit 2 || fail "the resumed session did not hold off the screen saver"
 sleep 1
-iconic "$win" && fail "the window manager did not restore the session"
+e2e_iconic "$win" && fail "the window manager did not restore the session"
 xdotool mousemove 1150 57 click 1   # the stop button
 calls_become UnInhibit 2 || fail "a stop did not let go"
 

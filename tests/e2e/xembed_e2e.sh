@@ -25,19 +25,6 @@ cleanup() {
 }
 trap cleanup EXIT
 
-iconic() { xprop -id "$1" WM_STATE 2>/dev/null | grep -q Iconic; }
-# Waits up to three seconds for the window to be iconic (1) or not (0).
-becomes_iconic() {
-  for _ in $(seq 1 30); do
-    if iconic "$1"; then [ "$2" = 1 ] && return 0; else [ "$2" = 0 ] && return 0; fi
-    sleep 0.1
-  done
-  return 1
-}
-runs() {
-  e2e_shot "$work/a.png"; sleep 1.2; e2e_shot "$work/b.png"
-  e2e_differ "$work/a.png" "$work/b.png" 200
-}
 start_tray() {
   trayer --edge bottom --align right --widthtype pixel --width 200 --heighttype pixel --height 32 \
     >/dev/null 2>&1 &
@@ -77,22 +64,22 @@ win="$(e2e_wait_window "Сеанс" 10)" || fail "no text session"
 sleep 1
 for round in $(seq 1 10); do
   xdotool key Escape
-  becomes_iconic "$win" 1 || fail "round $round: Esc left the session on screen"
-  becomes_iconic "$gen" 1 || fail "round $round: Esc left the main panel on screen"
+  e2e_becomes_iconic "$win" 1 || fail "round $round: Esc left the session on screen"
+  e2e_becomes_iconic "$gen" 1 || fail "round $round: Esc left the main panel on screen"
   read -r ix iy iw ih <<<"$(docked_icon)" || fail "round $round: the icon left the tray"
   [ "$iw" -ge 16 ] && [ "$ih" -ge 16 ] || fail "round $round: the icon shrank to ${iw}x$ih"
   xdotool mousemove $((ix + iw / 2)) $((iy + ih / 2)) click --repeat 2 --delay 60 1
-  becomes_iconic "$win" 0 || fail "round $round: a double click on the icon did not bring the session back"
-  iconic "$gen" || fail "round $round: the main panel came back over the session"
+  e2e_becomes_iconic "$win" 0 || fail "round $round: a double click on the icon did not bring the session back"
+  e2e_iconic "$gen" || fail "round $round: the main panel came back over the session"
   sleep 0.3
 done
-runs || fail "the session came back from the tray frozen"
+e2e_runs || fail "the session came back from the tray frozen"
 e2e_shot "$SHOTS/xembed-resumed.png"
 echo "xembed: 10 of 10 rounds of Esc and a double click brought the session back"
 
 # Stopped, the session brings the panels back; the icon stays as it was.
 xdotool mousemove 1150 57 click 1   # stop
-becomes_iconic "$gen" 0 || fail "the main panel stayed minimised after the session"
+e2e_becomes_iconic "$gen" 0 || fail "the main panel stayed minimised after the session"
 sleep 0.5
 read -r ix iy iw ih <<<"$(docked_icon)" || fail "the icon left the tray when the panels came back"
 [ "$iw" -ge 16 ] && [ "$ih" -ge 16 ] || fail "the icon shrank to ${iw}x$ih when the panels came back"
@@ -106,11 +93,11 @@ sleep 0.5
 start_tray
 read -r ix iy iw ih <<<"$(docked_icon)" || fail "the icon did not dock into the restarted tray"
 xdotool key Escape
-becomes_iconic "$win" 1 || fail "Esc left the session on screen"
+e2e_becomes_iconic "$win" 1 || fail "Esc left the session on screen"
 xdotool mousemove $((ix + iw / 2)) $((iy + ih / 2)) click --repeat 2 --delay 60 1
-becomes_iconic "$win" 0 || fail "the restarted tray's icon did not bring the session back"
+e2e_becomes_iconic "$win" 0 || fail "the restarted tray's icon did not bring the session back"
 xdotool mousemove 1150 57 click 1   # stop
-becomes_iconic "$gen" 0 || fail "the main panel stayed minimised after the session"
+e2e_becomes_iconic "$gen" 0 || fail "the main panel stayed minimised after the session"
 
 kill -TERM "$pid"
 status=0

@@ -28,23 +28,11 @@ cleanup() {
 }
 trap cleanup EXIT
 
-iconic() { xprop -id "$1" WM_STATE 2>/dev/null | grep -q Iconic; }
-becomes_iconic() {
-  for _ in $(seq 1 30); do
-    if iconic "$1"; then [ "$2" = 1 ] && return 0; else [ "$2" = 0 ] && return 0; fi
-    sleep 0.1
-  done
-  return 1
-}
 active() { xprop -root _NET_ACTIVE_WINDOW | sed 's/.*# \([0-9a-fx]*\).*/\1/'; }
 # Waits up to three seconds for window $1 to be the active one.
 becomes_active() {
   for _ in $(seq 1 30); do [ $(($(active))) -eq $(($1)) ] && return 0; sleep 0.1; done
   return 1
-}
-runs() {
-  e2e_shot "$work/a.png"; sleep 1.2; e2e_shot "$work/b.png"
-  e2e_differ "$work/a.png" "$work/b.png" 200
 }
 # The brightest of the screen's top rows, where the panel's bar lies, 0 to 1:
 # the session's black margin there when it is above the bar.
@@ -90,22 +78,22 @@ sleep 1
 
 for round in $(seq 1 10); do
   if [ $((round % 2)) = 1 ]; then xdotool key Escape; else xdotool windowminimize "$win"; fi
-  becomes_iconic "$win" 1 || fail "round $round: the session stayed on screen"
-  becomes_iconic "$gen" 1 || fail "round $round: the main panel stayed on screen"
+  e2e_becomes_iconic "$win" 1 || fail "round $round: the session stayed on screen"
+  e2e_becomes_iconic "$gen" 1 || fail "round $round: the main panel stayed on screen"
   xdotool windowactivate "$win"   # a taskbar pick
-  becomes_iconic "$win" 0 || fail "round $round: the window manager did not restore the session"
+  e2e_becomes_iconic "$win" 0 || fail "round $round: the window manager did not restore the session"
   becomes_active "$win" || fail "round $round: the restored session is not the active window: $(active)"
   sleep 0.5
-  iconic "$gen" || fail "round $round: the main panel came back over the session"
+  e2e_iconic "$gen" || fail "round $round: the main panel came back over the session"
   [ $(($(active))) -eq $((win)) ] || fail "round $round: the session lost the focus to $(active)"
   [ "$(top_rows)" = 0 ] || fail "round $round: the panel's bar is drawn over the restored session"
 done
-runs || fail "the restored session does not run"
+e2e_runs || fail "the restored session does not run"
 e2e_shot "$SHOTS/xfce-restored.png"
 echo "xfce: 10 of 10 restores by the window manager left the session active, above the bar, the main panel minimised"
 
 xdotool mousemove 1150 57 click 1   # stop
-becomes_iconic "$gen" 0 || fail "the main panel stayed minimised after the session"
+e2e_becomes_iconic "$gen" 0 || fail "the main panel stayed minimised after the session"
 kill -TERM "$pid"
 status=0
 e2e_wait_exit "$pid" 15 || status=$?
