@@ -6,7 +6,10 @@
 
 SessionWatch::SessionWatch(Platform& platform, std::vector<QWidget*> sessions) : platform_(platform) {
   settle_.setSingleShot(true);
-  settle_.setInterval(0);
+  // The toolkit reads a window's state back from the window manager late
+  // and out of order, and can report a minimise undone for a moment: only a
+  // state that lasts counts, as for the session itself.
+  settle_.setInterval(250);
   connect(&settle_, &QTimer::timeout, this, [this] { Settle(); });
   for (QWidget* w : sessions) {
     sessions_.emplace_back(w);
@@ -19,6 +22,8 @@ SessionWatch::~SessionWatch() { platform_.KeepScreenAwake(nullptr); }
 bool SessionWatch::eventFilter(QObject* watched, QEvent* e) {
   switch (e->type()) {
     case QEvent::Show:
+      visible_ = true;  // also one shown and gone again before the state settles
+      [[fallthrough]];
     case QEvent::Hide:
     case QEvent::WindowStateChange:
       settle_.start();

@@ -26,6 +26,6 @@ class SessionWatch : public QObject {
   void Settle();
   Platform& platform_;
   std::vector<QPointer<QWidget>> sessions_;
-  QTimer settle_;  // a hide and show in one turn of the loop (a restore, a phase change) is no change
-  bool visible_ = false;  // a session was shown, minimised or not, at the last look
+  QTimer settle_;  // a hide and show in a row (a restore, a phase change) is no change
+  bool visible_ = false;  // a session was shown, minimised or not, since the last look
 };

@@ -22,6 +22,10 @@
 #include <QUrl>
 #include <QWidget>
 
+#include <xcb/xcb.h>
+
+#include <cstdlib>
+
 PointerTracker::PointerTracker() {
   if (QCoreApplication* app = QCoreApplication::instance()) app->installEventFilter(this);
 }
@@ -157,9 +161,28 @@ bool OwnWindow(const QWidget* w) { return !w->inherits("QSystemTrayIconSys"); }
 // A minimised window is withdrawn and mapped anew: a compositing window
 // manager (GNOME's) keeps it mapped, so a request to map it, which is how
 // the normal state is asked for, would never reach it.
+//
+// The toolkit writes the window's _NET_WM_STATE before the map as it reads
+// it, with its own states merged in. The window manager clears the property
+// when it sees the window withdrawn and reads it when it takes the window
+// back: a clearing that lands between the toolkit's read and its write
+// leaves the window carrying the manager's old "hidden", and GNOME's
+// compositor minimises it again once it is placed. The state of the
+// withdrawn window is cleared here first, ahead of the toolkit's read on the
+// same connection.
 void ShowAnew(QWidget* w) {
   const Qt::WindowStates state = w->windowState() & ~Qt::WindowMinimized;
   w->hide();
+  auto* x11 = qApp->nativeInterface<QNativeInterface::QX11Application>();
+  if (xcb_connection_t* c = x11 ? x11->connection() : nullptr) {
+    static constexpr char kName[] = "_NET_WM_STATE";
+    xcb_intern_atom_reply_t* atom =
+        xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, sizeof kName - 1, kName), nullptr);
+    if (atom) {
+      xcb_delete_property(c, static_cast<xcb_window_t>(w->winId()), atom->atom);
+      std::free(atom);
+    }
+  }
   w->setWindowState(state);
   w->show();
 }
