@@ -444,6 +444,45 @@ TEST_F(PendulumTest, DeepHypnosisSessionSwitchesOffAfterTheClosingRecording) {
 
 // ---------------------------------------------------------------- tray
 
+// The screen stays awake while a session is on screen, running or paused, and
+// only then; a phase handing over to the text keeps it awake throughout.
+TEST_F(PendulumTest, TheScreenIsKeptAwakeOnlyWhileASessionIsOnScreen) {
+  const auto settled = [&](const QWidget* want) {
+    return QTest::qWaitFor([&] { return platform.awakeFor == want; }, 1000);
+  };
+  QTest::qWait(20);
+  EXPECT_TRUE(platform.awakeChanges.empty()) << "held at the panel";
+
+  gen.radio7Click();  // a three-minute pendulum phase
+  gen.button5Click();
+  ASSERT_TRUE(settled(&pendulum));
+  pendulum.showMinimized();  // as the window manager or Esc leaves it
+  ASSERT_TRUE(settled(nullptr));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return pendulum.Minimised; }, 1000));
+  f.LogoForm->TrayCallback();
+  ASSERT_TRUE(settled(&pendulum));
+  pendulum.PendulumTime = 179001;
+  pendulum.Timer1Timer();
+  Steps(1);
+  ASSERT_TRUE(settled(&text));
+  text.DXDraw1MouseDown(Qt::LeftButton, 870, 20);  // pause
+  ASSERT_FALSE(text.Time.isActive());
+  QTest::qWait(20);
+  EXPECT_EQ(platform.awakeFor, &text) << "let go while paused";
+  text.DXDraw1MouseDown(Qt::LeftButton, 920, 20);  // stop
+  ASSERT_TRUE(settled(nullptr));
+  EXPECT_EQ(platform.awakeChanges, (std::vector<const QWidget*>{&pendulum, nullptr, &pendulum, &text, nullptr}));
+
+  // A text session to its end.
+  gen.radio[9]->Tag = 1;
+  gen.button5Click();
+  ASSERT_TRUE(settled(&text));
+  text.SessionTime = text.SessionLength();
+  text.TimeTimer();
+  EXPECT_TRUE(settled(nullptr));
+}
+
+
 TEST_F(PendulumTest, TrayResumesWhatWasMinimised) {
   // Before any session: the application comes back, nothing starts.
   f.LogoForm->TrayCallback();
@@ -460,12 +499,18 @@ TEST_F(PendulumTest, TrayResumesWhatWasMinimised) {
   EXPECT_FALSE(pendulum.Timer1.isActive());
   EXPECT_EQ(platform.minimized, 1);
   f.LogoForm->TrayCallback();
-  EXPECT_EQ(platform.restored, 2);
+  // Only the session: the main panel stays minimised behind it.
+  EXPECT_EQ(platform.restoredWindows, std::vector<QWidget*>{&pendulum});
+  EXPECT_EQ(platform.restored, 1);
   EXPECT_TRUE(pendulum.Timer1.isActive());
   EXPECT_TRUE(pendulum.DXDraw1->Initialized());
   EXPECT_EQ(pendulum.FrameIndex, frame);
   EXPECT_EQ(pendulum.PendulumTime, time);
+  QTest::qWait(20);
+  EXPECT_EQ(platform.restored, 1) << "the panels came back over the session";
   pendulum.DXDraw1MouseDown(Qt::LeftButton, 910, 20);  // stop
+  // The session gone, the panels minimised with it come back.
+  EXPECT_TRUE(QTest::qWaitFor([&] { return platform.restored == 2; }, 1000));
 }
 
 TEST_F(PendulumTest, MinimisedPhaseStandsStillAndResumesWhereItWas) {
@@ -492,7 +537,7 @@ TEST_F(PendulumTest, MinimisedPhaseStandsStillAndResumesWhereItWas) {
   pendulum.showMinimized();
   pendulum.showFullScreen();
   ASSERT_TRUE(QTest::qWaitFor([&] { return !pendulum.Minimised; }, 1000));
-  EXPECT_EQ(platform.restored, 1);
+  EXPECT_EQ(platform.restoredWindows, std::vector<QWidget*>{&pendulum});
   EXPECT_TRUE(pendulum.Timer1.isActive());
   EXPECT_EQ(pendulum.FrameIndex, frame);
   QTest::qWait(200);
@@ -517,7 +562,7 @@ TEST_F(PendulumTest, MinimisedByTheWindowManagerAsByEsc) {
   gipn.Mp1.SetFileName({});
   f.LogoForm->TrayCallback();
   EXPECT_FALSE(pendulum.Minimised);
-  EXPECT_EQ(platform.restored, 1);
+  EXPECT_EQ(platform.restoredWindows, std::vector<QWidget*>{&pendulum});
   EXPECT_TRUE(pendulum.Timer1.isActive());
   EXPECT_FALSE(pendulum.isMinimized());
   EXPECT_EQ(pendulum.PendulumTime, time);
@@ -558,6 +603,7 @@ TEST_F(PendulumTest, AMinimiseReportedAndTakenBackAtOnceLeavesTheSessionRunning)
   EXPECT_FALSE(text.Minimised);
   EXPECT_EQ(platform.minimized, minimized) << "the other windows were minimised";
   EXPECT_EQ(platform.restored, restored);
+  EXPECT_TRUE(platform.restoredWindows.empty());
   EXPECT_TRUE(text.Time.isActive());
   EXPECT_TRUE(text.TextTimer.isActive());
   EXPECT_TRUE(text.DXDraw1->TimerEnabled());
@@ -598,9 +644,9 @@ TEST_F(PendulumTest, TrayResumesAMinimisedTextSessionAsTheOptionsAllow) {
     ASSERT_TRUE(text.Minimised);
     gen.check[2]->Tag = c.visual ? 1 : 0;
     gen.check[1]->Tag = c.audial ? 1 : 0;
-    const int restored = platform.restored;
+    platform.restoredWindows.clear();
     f.LogoForm->TrayCallback();
-    EXPECT_EQ(platform.restored, restored + 1);
+    EXPECT_EQ(platform.restoredWindows, std::vector<QWidget*>{&text});
     EXPECT_TRUE(text.Time.isActive());
     EXPECT_TRUE(text.TextTimer.isActive());
     EXPECT_EQ(text.LampTimer.isActive(), c.lamp);

@@ -464,27 +464,32 @@ TEST(Pointer, OverOurWindowsItsEventsTellWhereItIsElsewhereTheDisplayIsAsked) {
   EXPECT_NE(QCursor::pos(), display);  // the warp above reached the display too
 }
 
-// The window manager's report of a minimise can come after the restore that
-// undid it; the program's own later minimise stands.
-TEST(MinimiseAndRestore, ALateReportOfTheMinimiseIsUndoneButTheProgramsNextMinimiseStands) {
+// A resumed session comes back alone, in front of nothing of ours; the rest
+// comes back with the application.
+TEST(MinimiseAndRestore, OneWindowComesBackAloneAndTheOthersWithTheApplication) {
   QtPlatform platform;
-  QWidget panel;
-  panel.show();
-  ASSERT_TRUE(QTest::qWaitForWindowExposed(&panel));
+  QWidget panel, session, hidden;
+  for (QWidget* w : {&panel, &session}) {
+    w->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(w));
+  }
+  QWidget overlay;  // hidden after its minimise, as at the end of the intro's fade
+  overlay.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&overlay));
   platform.MinimizeApp();
   ASSERT_TRUE(panel.isMinimized());
-  platform.RestoreApp();
-  EXPECT_FALSE(panel.isMinimized());
-  QTest::qWait(100);  // the window system's own reports of the restore are in
-  panel.overrideWindowState(Qt::WindowMinimized);
-  EXPECT_TRUE(QTest::qWaitFor([&] { return !panel.isMinimized(); }, 2000));
-  EXPECT_TRUE(panel.isVisible());
-
-  platform.MinimizeApp();
-  platform.RestoreApp();
-  platform.MinimizeApp();
-  QTest::qWait(800);
+  ASSERT_TRUE(session.isMinimized());
+  EXPECT_FALSE(hidden.isMinimized()) << "a hidden window was minimised";
+  overlay.hide();
+  platform.RestoreWindow(&session);
+  EXPECT_TRUE(session.isVisible());
+  EXPECT_FALSE(session.isMinimized());
   EXPECT_TRUE(panel.isMinimized());
+  platform.RestoreApp();
+  EXPECT_TRUE(panel.isVisible());
+  EXPECT_FALSE(panel.isMinimized());
+  EXPECT_FALSE(hidden.isVisible());
+  EXPECT_FALSE(overlay.isVisible()) << "a window hidden since its minimise came back";
 }
 
 TEST(PowerOff, DryRunAppendsALineAndNeverReachesTheSystem) {

@@ -10,6 +10,7 @@
 
 #include "app/intro_overlays.h"
 #include "app/logo_form.h"
+#include "app/session_watch.h"
 #include "mainpanel/gen_block_form.h"
 #include "panels/amp_form.h"
 #include "panels/freq_eq_form.h"
@@ -121,6 +122,7 @@ void Forms::CreateForms(const std::function<void()>& splashMade) {
   Create(GenBlockForm_1);
   Create(PendulumForm);
   Create(TextForm);
+  sessionWatch_ = std::make_unique<SessionWatch>(ctx.platform, std::vector<QWidget*>{PendulumForm, TextForm});
 }
 
 namespace {
@@ -158,6 +160,7 @@ void Forms::DestroyAll() {
   // Every handler runs before any form goes, and their errors are shown only
   // when all are gone: a box's event loop would run the timers of forms half
   // taken down, which reach for those already deleted.
+  sessionWatch_.reset();
   std::vector<QString> errors;
   for (auto entry = created_.rbegin(); entry != created_.rend(); ++entry) {
     FormLife* life = entry->life;

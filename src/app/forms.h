@@ -27,6 +27,7 @@ class TGenBlockForm_1;
 class TPendulumForm;
 class TTextForm;
 class TPlanForm;
+class SessionWatch;
 class IniFile;
 
 // A window's life as the program sees it: its designed look, then its create
@@ -100,6 +101,7 @@ class Forms {
     FormLife* life;
   };
   std::vector<Entry> created_;
+  std::unique_ptr<SessionWatch> sessionWatch_;
   std::vector<QString> startErrors_;
 };
 

@@ -120,7 +120,9 @@ void TLogoForm::AddTrayIcon() {
   connect(Tray, &QSystemTrayIcon::activated, this, [this, overDBus](QSystemTrayIcon::ActivationReason why) {
     if (IsTrayResumeGesture(why, overDBus)) Guard(forms_.ctx.platform, [this] { TrayCallback(); });
   });
-  if (QSystemTrayIcon::isSystemTrayAvailable()) Tray->show();
+  // Shown also with no tray yet: the toolkit docks it into a tray that
+  // appears later, or starts again.
+  Tray->show();
 }
 
 void TLogoForm::FormDestroy() {
@@ -179,7 +181,7 @@ void TLogoForm::TrayCallback() {
     pendulum->Minimised = false;
     pendulum->Timer1.start();
     if (!induction.FileName().isEmpty() && induction.IsOpen()) induction.Pause();
-    platform.RestoreApp();
+    platform.RestoreWindow(pendulum);
     pendulum->DXDraw1->Initialize();
     pendulum->showFullScreen();
     pendulum->DXDraw1->SetTimerEnabled(true);
@@ -203,7 +205,7 @@ void TLogoForm::TrayCallback() {
   MediaPlayer& pulse = forms_.PulsForm->Mp1;
   if (!gen.ModeOff() && gen.check[1]->Tag == 1 && !pulse.FileName().isEmpty() && pulse.IsOpen()) pulse.Play();
   text->Minimised = false;
-  platform.RestoreApp();
+  platform.RestoreWindow(text);
   text->showFullScreen();
   text->DXDraw1->SetTimerEnabled(true);
   text->raise();

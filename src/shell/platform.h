@@ -56,8 +56,15 @@ class Platform {
 
   virtual void OpenDocument(const QString& pathOrUrl) = 0;
   virtual void StartProgram(const QString& path) = 0;
+  // Minimises every window of the program shown.
   virtual void MinimizeApp() = 0;
+  // Brings one window back from minimised; the others stay as they are.
+  virtual void RestoreWindow(QWidget* window) = 0;
+  // Brings every minimised window of the program back.
   virtual void RestoreApp() = 0;
+  // Keeps the screen from blanking while a session shows in `window`; null
+  // lets it blank again. Asking for what already holds changes nothing.
+  virtual void KeepScreenAwake(const QWidget* window) = 0;
   // Asks the system to switch the computer off; true when the request was
   // accepted. With ORVANTA_POWEROFF_DRYRUN naming a file, appends "poweroff"
   // to it instead.

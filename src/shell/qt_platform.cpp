@@ -16,13 +16,15 @@
 #include <QDBusReply>
 #include <QDesktopServices>
 #include <QMessageBox>
-#include <QPointer>
 #include <QProcess>
 #include <QScreen>
 #include <QThread>
-#include <QTimer>
 #include <QUrl>
 #include <QWidget>
+
+#include <xcb/xcb.h>
+
+#include <cstdlib>
 
 PointerTracker::PointerTracker() {
   if (QCoreApplication* app = QCoreApplication::instance()) app->installEventFilter(this);
@@ -58,7 +60,8 @@ bool PointerTracker::eventFilter(QObject* watched, QEvent* e) {
 
 QtPlatform::QtPlatform()
     : random_(static_cast<std::mt19937::result_type>(QDateTime::currentMSecsSinceEpoch())),
-      pointer_(std::make_unique<PointerTracker>()) {
+      pointer_(std::make_unique<PointerTracker>()),
+      awake_(std::make_unique<ScreenAwake>()) {
   clock_.start();
 }
 
@@ -160,47 +163,65 @@ void QtPlatform::StartProgram(const QString& path) {
     QDesktopServices::openUrl(QUrl::fromLocalFile(path));
 }
 
-void QtPlatform::MinimizeApp() {
-  ++minimises_;
-  for (QWidget* w : QApplication::topLevelWidgets())
-    if (w->isVisible()) w->showMinimized();
-}
-
 namespace {
 
-// A compositing window manager (GNOME's) keeps a minimised window mapped, so a
-// request to map it again, which is how the normal state is asked for, never
-// reaches it: the window is withdrawn and shown anew, which every window
-// manager puts on screen.
+// The program's own windows: the toolkit's tray icon is a top-level window of
+// its own, which a minimise would take out of the tray and a restore would
+// map again at a size of its choosing.
+bool OwnWindow(const QWidget* w) { return !w->inherits("QSystemTrayIconSys"); }
+
+// A minimised window is withdrawn and mapped anew: a compositing window
+// manager (GNOME's) keeps it mapped, so a request to map it, which is how
+// the normal state is asked for, would never reach it.
+//
+// The toolkit writes the window's _NET_WM_STATE before the map as it reads
+// it, with its own states merged in. The window manager clears the property
+// when it sees the window withdrawn and reads it when it takes the window
+// back: a clearing that lands between the toolkit's read and its write
+// leaves the window carrying the manager's old "hidden", and GNOME's
+// compositor minimises it again once it is placed. The state of the
+// withdrawn window is cleared here first, ahead of the toolkit's read on the
+// same connection.
 void ShowAnew(QWidget* w) {
   const Qt::WindowStates state = w->windowState() & ~Qt::WindowMinimized;
   w->hide();
+  auto* x11 = qApp->nativeInterface<QNativeInterface::QX11Application>();
+  if (xcb_connection_t* c = x11 ? x11->connection() : nullptr) {
+    static constexpr char kName[] = "_NET_WM_STATE";
+    xcb_intern_atom_reply_t* atom =
+        xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, sizeof kName - 1, kName), nullptr);
+    if (atom) {
+      xcb_delete_property(c, static_cast<xcb_window_t>(w->winId()), atom->atom);
+      std::free(atom);
+    }
+  }
   w->setWindowState(state);
   w->show();
 }
 
 }  // namespace
 
+void QtPlatform::MinimizeApp() {
+  for (QWidget* w : QApplication::topLevelWidgets())
+    if (w->isVisible() && OwnWindow(w)) w->showMinimized();
+}
+
+void QtPlatform::RestoreWindow(QWidget* window) {
+  if (window->isMinimized()) ShowAnew(window);
+}
+
 void QtPlatform::RestoreApp() {
-  QList<QPointer<QWidget>> restored;
-  for (QWidget* w : QApplication::topLevelWidgets()) {
-    if (!w->isMinimized()) continue;
-    ShowAnew(w);
-    restored.append(w);
-  }
-  if (restored.isEmpty()) return;
-  // The window manager's report of a minimise asked for less than a second
-  // before can arrive after this restore and minimise the window again (seen
-  // with GNOME's compositor): once the reports are in, what reads minimised is
-  // shown again, unless the program has minimised since. A loaded machine
-  // can deliver them later than half a second, so it looks twice.
-  const int minimises = minimises_;
-  for (const int ms : {500, 1500})
-    QTimer::singleShot(ms, &restoreChecks_, [this, restored, minimises] {
-      if (minimises_ != minimises) return;
-      for (const QPointer<QWidget>& w : restored)
-        if (w && w->isVisible() && w->isMinimized()) ShowAnew(w);
-    });
+  // A window hidden since its minimise (an intro overlay at the end of its
+  // fade) keeps the minimised state, and stays hidden.
+  for (QWidget* w : QApplication::topLevelWidgets())
+    if (w->isVisible() && w->isMinimized() && OwnWindow(w)) ShowAnew(w);
+}
+
+void QtPlatform::KeepScreenAwake(const QWidget* window) {
+  if (window)
+    awake_->Hold(window);
+  else
+    awake_->Release();
 }
 
 bool QtPlatform::PowerOff() {

@@ -8,6 +8,7 @@
 #include <random>
 
 #include "shell/platform.h"
+#include "shell/screen_awake.h"
 
 // The pointer as our windows last saw it. Asking the display server costs a
 // round trip, and a session asks at every frame; while the pointer is over one
@@ -50,7 +51,9 @@ class QtPlatform : public Platform {
   void OpenDocument(const QString& pathOrUrl) override;
   void StartProgram(const QString& path) override;
   void MinimizeApp() override;
+  void RestoreWindow(QWidget* window) override;
   void RestoreApp() override;
+  void KeepScreenAwake(const QWidget* window) override;
   bool PowerOff() override;
   QDateTime Now() override;
   qint64 TickCount() override;
@@ -60,7 +63,6 @@ class QtPlatform : public Platform {
  private:
   QElapsedTimer clock_;
   std::mt19937 random_;
-  int minimises_ = 0;
-  QObject restoreChecks_;  // the context of pending checks: none outlives the platform
   std::unique_ptr<PointerTracker> pointer_;
+  std::unique_ptr<ScreenAwake> awake_;
 };

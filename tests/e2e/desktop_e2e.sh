@@ -44,13 +44,7 @@ cpu_over() {
   awk -v a="$t0" -v b="$t1" -v s="$1" -v hz="$hz" 'BEGIN{printf "%.1f", (b - a) * 100 / hz / s}'
 }
 
-iconic() { xprop -id "$1" WM_STATE 2>/dev/null | grep -q Iconic; }
 
-# Two pictures of the screen a second apart differ: the session runs.
-runs() {
-  e2e_shot "$work/a.png"; sleep 1.2; e2e_shot "$work/b.png"
-  e2e_differ "$work/a.png" "$work/b.png" 200
-}
 
 # xdotool fails when it finds nothing, and under pipefail that would end the script.
 open_boxes() { { xdotool search --onlyvisible --name '^Orvanta$' 2>/dev/null || true; } | wc -l; }
@@ -80,26 +74,45 @@ gx=568
 xdotool mousemove $((gx + 266)) 805 click 1
 win="$(e2e_wait_window "Сеанс" 10)" || fail "no text session"
 sleep 1.5
-runs || fail "the text session does not run"
+e2e_runs || fail "the text session does not run"
 click_surface 829 20
 sleep 1
-iconic "$win" || fail "the minimise button left the session on screen"
+e2e_iconic "$win" || fail "the minimise button left the session on screen"
 echo "minimised text session: $(cpu_over 5) % of one core"
 dbus-send --session --type=method_call --dest="$item" /StatusNotifierItem org.kde.StatusNotifierItem.Activate \
   int32:0 int32:0
 sleep 1
-iconic "$win" && fail "a click on the tray icon did not bring the session back"
+e2e_iconic "$win" && fail "a click on the tray icon did not bring the session back"
 e2e_shot "$SHOTS/desktop-tray-resumed.png"
-runs || fail "the session came back from the tray frozen"
+e2e_runs || fail "the session came back from the tray frozen"
+
+# --- Ten times in a row each way back: the tray over D-Bus, then the taskbar.
+for way in tray taskbar; do
+  for round in $(seq 1 10); do
+    click_surface 829 20
+    e2e_becomes_iconic "$win" 1 || fail "$way round $round: the minimise button left the session on screen"
+    if [ "$way" = tray ]; then
+      dbus-send --session --type=method_call --dest="$item" /StatusNotifierItem org.kde.StatusNotifierItem.Activate \
+        int32:0 int32:0
+    else
+      xdotool windowactivate "$win"
+    fi
+    e2e_becomes_iconic "$win" 0 || fail "$way round $round: the session did not come back"
+    e2e_iconic "$gen" || fail "$way round $round: the main panel came back over the session"
+    sleep 0.4
+  done
+  e2e_runs || fail "after ten resumes by the $way the session does not run"
+done
+echo "desktop: ten resumes in a row by the tray over D-Bus and ten by the taskbar"
 
 # --- Minimised again, then brought back by the window manager, as from a taskbar.
 click_surface 829 20
 sleep 1
-iconic "$win" || fail "second minimise failed"
+e2e_iconic "$win" || fail "second minimise failed"
 xdotool windowactivate "$win"
 sleep 1
-iconic "$win" && fail "the window manager did not restore the session"
-runs || fail "the session came back from the taskbar frozen"
+e2e_iconic "$win" && fail "the window manager did not restore the session"
+e2e_runs || fail "the session came back from the taskbar frozen"
 
 # --- Minimised by the window manager ("show desktop", a taskbar click): the
 # steps of the minimise button, so the tray brings it back the same way.
@@ -109,12 +122,12 @@ tray_click() {
 }
 xdotool windowminimize "$win" || fail "openbox was not asked to minimise the text session"
 sleep 1
-iconic "$win" || fail "the window manager's minimise did not take"
-iconic "$gen" || fail "minimised by the window manager, the text session left the main panel on screen"
+e2e_iconic "$win" || fail "the window manager's minimise did not take"
+e2e_iconic "$gen" || fail "minimised by the window manager, the text session left the main panel on screen"
 tray_click
 sleep 1
-iconic "$win" && fail "the tray did not bring back a text session the window manager minimised"
-runs || fail "the text session minimised by the window manager came back frozen"
+e2e_iconic "$win" && fail "the tray did not bring back a text session the window manager minimised"
+e2e_runs || fail "the text session minimised by the window manager came back frozen"
 click_surface 915 20   # stop
 sleep 1
 
@@ -125,26 +138,26 @@ pwin="$(e2e_wait_window "Маятник" 10)" || fail "no pendulum session"
 # Its frames load first, for seconds on a slow or sanitized build; the loading
 # screen moves too.
 swung=""
-for t in $(seq 1 30); do runs && { swung=$t; break; }; done
+for t in $(seq 1 30); do e2e_runs && { swung=$t; break; }; done
 [ -n "$swung" ] || fail "the pendulum does not swing"
 echo "the pendulum swung within $swung looks"
 click_surface 950 20
 sleep 1
-iconic "$pwin" || fail "the pendulum's minimise button left it on screen"
+e2e_iconic "$pwin" || fail "the pendulum's minimise button left it on screen"
 echo "minimised pendulum session: $(cpu_over 5) % of one core"
 xdotool windowactivate "$pwin"
 sleep 1
-iconic "$pwin" && fail "the window manager did not restore the pendulum"
+e2e_iconic "$pwin" && fail "the window manager did not restore the pendulum"
 e2e_shot "$SHOTS/desktop-pendulum-resumed.png"
-runs || fail "the pendulum came back from the taskbar frozen"
+e2e_runs || fail "the pendulum came back from the taskbar frozen"
 xdotool windowminimize "$pwin" || fail "openbox was not asked to minimise the pendulum"
 sleep 1
-iconic "$pwin" || fail "the window manager's minimise of the pendulum did not take"
-iconic "$gen" || fail "minimised by the window manager, the pendulum left the main panel on screen"
+e2e_iconic "$pwin" || fail "the window manager's minimise of the pendulum did not take"
+e2e_iconic "$gen" || fail "minimised by the window manager, the pendulum left the main panel on screen"
 tray_click
 sleep 1
-iconic "$pwin" && fail "the tray did not bring back a pendulum the window manager minimised"
-runs || fail "the pendulum minimised by the window manager came back frozen"
+e2e_iconic "$pwin" && fail "the tray did not bring back a pendulum the window manager minimised"
+e2e_runs || fail "the pendulum minimised by the window manager came back frozen"
 click_surface 910 20   # stop
 sleep 1
 

@@ -19,6 +19,7 @@ if [ -z "${ORV_IN_MUTTER:-}" ]; then
     mutter --wayland --headless --virtual-monitor 1280x1024 --virtual-monitor 1600x1200 -- "$0" "$@" \
     >"$top/mutter.log" 2>&1 || true
   if [ "$(cat "$top/verdict" 2>/dev/null)" != passed ]; then
+    cp "$top/mutter.log" "$SHOTS/gnome-mutter.log" 2>/dev/null || true
     grep -v '^libmutter-Message\|^ALSA lib' "$top/mutter.log" | tail -40
     echo "FAIL: gnome run"
     exit 1

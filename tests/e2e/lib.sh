@@ -113,3 +113,22 @@ e2e_check_sound() {
   rms="$(sox -t f32 -r 44100 -c 2 "$raw" -n stat 2>&1 | awk '/RMS +amplitude/{print $3}')"
   awk -v r="$rms" 'BEGIN{exit !(r > 0.005)}' || fail "[$tag] sound output is silent (RMS $rms)"
 }
+
+# Whether the window manager has the window minimised.
+e2e_iconic() { xprop -id "$1" WM_STATE 2>/dev/null | grep -q Iconic; }
+
+# Waits up to three seconds for the window to be minimised (1) or not (0).
+e2e_becomes_iconic() {
+  for _ in $(seq 1 30); do
+    if e2e_iconic "$1"; then [ "$2" = 1 ] && return 0; else [ "$2" = 0 ] && return 0; fi
+    sleep 0.1
+  done
+  return 1
+}
+
+# Two pictures of the screen a second apart differ: what is shown runs. The
+# pictures go to the caller's $work.
+e2e_runs() {
+  e2e_shot "$work/a.png"; sleep 1.2; e2e_shot "$work/b.png"
+  e2e_differ "$work/a.png" "$work/b.png" 200
+}

@@ -139,7 +139,7 @@ class Monitor {
     int negative = 0;
     if (pa_stream_get_latency(stream_, &usec, &negative) < 0) return;  // no timing yet
     const int64_t latencyNs = (negative ? -1 : 1) * int64_t(usec) * 1000;
-    out_->reads.push_back({out_->detector.Frames(), readAt - latencyNs});
+    out_->reads.push_back({out_->detector.Frames(), readAt});
     out_->latencyMs.push_back(latencyNs / 1e6);
   }
 
@@ -215,6 +215,13 @@ int main(int argc, char** argv) {
     return 2;
   }
 
+  // A piece is heard the recording's latency before it is read. PipeWire's
+  // PulseAudio server reports that latency swinging by up to 100 ms over a
+  // stream's first seconds while the pieces keep arriving on the sink's
+  // steady clock: the reads are dated by their arrival, less the latency the
+  // server reports over the whole run.
+  const int64_t latencyNs = int64_t(std::llround(phase::Percentile(recording.latencyMs, 0.5) * 1e6));
+  for (phase::Read& r : recording.reads) r.heardNs -= latencyNs;
   const phase::Edges edges = phase::LampOns(grabs);
   const std::vector<int64_t> beatNs = phase::DateFrames(recording.onsets, recording.reads);
   const phase::Figures f = phase::Compare(recording.onsets, beatNs, edges.onNs);
@@ -266,6 +273,22 @@ int main(int argc, char** argv) {
   Print("delay_slope_ms_per_min", f.slopeMsPerMin);
   Print("delay_residual_p5_p95_ms", f.residualMs);
   Print("phase_wraps", f.wraps);
+  // By the same tenths: the reads' arrival against their place in the
+  // recording (a step is frames the server dropped), and the latency the
+  // server reported.
+  const auto byTenth = [&](const char* key, const std::vector<double>& v) {
+    std::printf("%s=", key);
+    for (size_t t = 0; t < 10 && !v.empty(); ++t) {
+      const auto from = v.begin() + std::ptrdiff_t(v.size() * t / 10), to = v.begin() + std::ptrdiff_t(v.size() * (t + 1) / 10);
+      std::printf("%s%.1f", t ? "," : "", phase::Percentile(std::vector<double>(from, to), 0.5));
+    }
+    std::printf("\n");
+  };
+  std::vector<double> relative(offsets);
+  for (double& o : relative) o -= offsets.front();
+  byTenth("read_arrival_by_tenth_ms", relative);
+  byTenth("recording_latency_by_tenth_ms", recording.latencyMs);
+
   std::printf("delay_by_tenth_ms=");
   for (size_t i = 0; i < f.byTenthMs.size(); ++i) std::printf("%s%.1f", i ? "," : "", f.byTenthMs[i]);
   std::printf("\n");

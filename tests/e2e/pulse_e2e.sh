@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# The program on a real sound server (a private PulseAudio on a null sink):
+# The program on a real sound server (a private PulseAudio, or PipeWire with
+# ORV_SOUND_SERVER=pipewire, on a null sink):
 # the welcome music is heard, at rest the program holds no stream open there,
 # and a click after rest is heard again. Screenshots go to $E2E_SHOTS.
 # With the session benchmark given, a text session whose pulse rate steps

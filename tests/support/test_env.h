@@ -117,6 +117,16 @@ class FakePlatform : public Platform {
   void StartProgram(const QString& p) override { started.push_back(p); }
   void MinimizeApp() override { ++minimized; }
   void RestoreApp() override { ++restored; }
+  std::vector<QWidget*> restoredWindows;
+  void RestoreWindow(QWidget* w) override { restoredWindows.push_back(w); }
+  // The window the screen is kept awake for, and each change of it in turn.
+  const QWidget* awakeFor = nullptr;
+  std::vector<const QWidget*> awakeChanges;
+  void KeepScreenAwake(const QWidget* window) override {
+    if (window == awakeFor) return;
+    awakeFor = window;
+    awakeChanges.push_back(window);
+  }
   bool powerOffAccepted = true;
   bool PowerOff() override {
     ++powerOffs;

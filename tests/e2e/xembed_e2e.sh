@@ -1,0 +1,107 @@
+#!/usr/bin/env bash
+# An old-style tray (XEmbed) that starts after the program, and starts again:
+# the icon docks into each, and a text session minimised by Esc comes back
+# at a double click on it ten times in a row.
+#   xembed_e2e.sh <AppDir>
+set -euo pipefail
+APPDIR="$1"
+HERE="$(cd "$(dirname "$0")" && pwd)"
+SHOTS="${E2E_SHOTS:-$(dirname "$APPDIR")/e2e-shots}"
+mkdir -p "$SHOTS"
+source "$HERE/lib.sh"
+fail() {
+  echo "FAIL: $*" >&2
+  [ -f "${work:-}/log" ] && tail -n 20 "$work/log" >&2
+  e2e_shot "$SHOTS/xembed-failed.png" 2>/dev/null || true
+  exit 1
+}
+work="$(mktemp -d)"
+cleanup() {
+  [ -n "${pid:-}" ] && kill "$pid" 2>/dev/null || true
+  [ -n "${traypid:-}" ] && kill "$traypid" 2>/dev/null || true
+  [ -n "${wmpid:-}" ] && kill "$wmpid" 2>/dev/null || true
+  e2e_stop_x
+  rm -rf "$work"
+}
+trap cleanup EXIT
+
+start_tray() {
+  trayer --edge bottom --align right --widthtype pixel --width 200 --heighttype pixel --height 32 \
+    >/dev/null 2>&1 &
+  traypid=$!
+}
+# "x y w h" of the program's icon docked in the tray, within five seconds.
+docked_icon() {
+  local tray id
+  for _ in $(seq 1 50); do
+    tray="$(xdotool search --class '^trayer$' 2>/dev/null | tail -n1 || true)"
+    if [ -n "$tray" ]; then
+      id="$(xwininfo -tree -id "$tray" | awk '/"orvanta": \("orvanta"/{print $1; exit}')"
+      [ -n "$id" ] && { xwininfo -id "$id" | awk '/Absolute upper-left X/{x=$4} /Absolute upper-left Y/{y=$4}
+        /Width:/{w=$2} /Height:/{h=$2} END{print x, y, w, h}'; return 0; }
+    fi
+    sleep 0.1
+  done
+  return 1
+}
+
+cp -r "$APPDIR" "$work/app"
+app="$work/app"
+printf '[SAFETY]\nAccepted=1\n[OPTIONS]\nLabel2=05\nRadio6=0\nRadio9=1\n[MUSAMBIENT]\nMusamb=0\n' >"$app/Config.ini"
+e2e_start_x 1280x1024
+openbox >/dev/null 2>&1 &
+wmpid=$!
+ORVANTA_POWEROFF_DRYRUN="$work/poweroff.log" SDL_AUDIODRIVER=dummy "$app/orvanta" >"$work/log" 2>&1 &
+pid=$!
+gen="$(e2e_wait_window "Orvanta v2.0 - SP1" 30)" || fail "no main panel"
+gx=568
+
+start_tray  # after the program, as a desktop's autostart often has it
+read -r ix iy iw ih <<<"$(docked_icon)" || fail "the icon did not dock into a tray that came after the program"
+echo "xembed: icon docked at $ix,$iy, ${iw}x$ih"
+xdotool mousemove $((gx + 266)) 805 click 1
+win="$(e2e_wait_window "Сеанс" 10)" || fail "no text session"
+sleep 1
+for round in $(seq 1 10); do
+  xdotool key Escape
+  e2e_becomes_iconic "$win" 1 || fail "round $round: Esc left the session on screen"
+  e2e_becomes_iconic "$gen" 1 || fail "round $round: Esc left the main panel on screen"
+  read -r ix iy iw ih <<<"$(docked_icon)" || fail "round $round: the icon left the tray"
+  [ "$iw" -ge 16 ] && [ "$ih" -ge 16 ] || fail "round $round: the icon shrank to ${iw}x$ih"
+  xdotool mousemove $((ix + iw / 2)) $((iy + ih / 2)) click --repeat 2 --delay 60 1
+  e2e_becomes_iconic "$win" 0 || fail "round $round: a double click on the icon did not bring the session back"
+  e2e_iconic "$gen" || fail "round $round: the main panel came back over the session"
+  sleep 0.3
+done
+e2e_runs || fail "the session came back from the tray frozen"
+e2e_shot "$SHOTS/xembed-resumed.png"
+echo "xembed: 10 of 10 rounds of Esc and a double click brought the session back"
+
+# Stopped, the session brings the panels back; the icon stays as it was.
+xdotool mousemove 1150 57 click 1   # stop
+e2e_becomes_iconic "$gen" 0 || fail "the main panel stayed minimised after the session"
+sleep 0.5
+read -r ix iy iw ih <<<"$(docked_icon)" || fail "the icon left the tray when the panels came back"
+[ "$iw" -ge 16 ] && [ "$ih" -ge 16 ] || fail "the icon shrank to ${iw}x$ih when the panels came back"
+xdotool mousemove $((gx + 266)) 805 click 1
+win="$(e2e_wait_window "Сеанс" 10)" || { e2e_geometry "$gen"; fail "no second text session"; }
+sleep 1
+
+# The tray starts again: the icon docks into the new one and still works.
+kill "$traypid"; wait "$traypid" 2>/dev/null || true
+sleep 0.5
+start_tray
+read -r ix iy iw ih <<<"$(docked_icon)" || fail "the icon did not dock into the restarted tray"
+xdotool key Escape
+e2e_becomes_iconic "$win" 1 || fail "Esc left the session on screen"
+xdotool mousemove $((ix + iw / 2)) $((iy + ih / 2)) click --repeat 2 --delay 60 1
+e2e_becomes_iconic "$win" 0 || fail "the restarted tray's icon did not bring the session back"
+xdotool mousemove 1150 57 click 1   # stop
+e2e_becomes_iconic "$gen" 0 || fail "the main panel stayed minimised after the session"
+
+kill -TERM "$pid"
+status=0
+e2e_wait_exit "$pid" 15 || status=$?
+pid=""
+[ "$status" -eq 0 ] || fail "exit status $status"
+echo "xembed: all passed"

@@ -1,0 +1,102 @@
+#!/usr/bin/env bash
+# Xfce's window manager and panel: a session the window manager brings back
+# (a taskbar pick) is the active window, drawn over the panel's top bar, and
+# runs, while the main panel stays minimised behind it; ten times in a row.
+#   xfce_e2e.sh <AppDir>
+set -euo pipefail
+APPDIR="$1"
+if [ -z "${ORV_PRIVATE_BUS:-}" ]; then
+  exec env ORV_PRIVATE_BUS=1 dbus-run-session -- "$0" "$@"
+fi
+HERE="$(cd "$(dirname "$0")" && pwd)"
+SHOTS="${E2E_SHOTS:-$(dirname "$APPDIR")/e2e-shots}"
+mkdir -p "$SHOTS"
+source "$HERE/lib.sh"
+fail() {
+  echo "FAIL: $*" >&2
+  [ -f "${work:-}/log" ] && tail -n 20 "$work/log" >&2
+  e2e_shot "$SHOTS/xfce-failed.png" 2>/dev/null || true
+  exit 1
+}
+work="$(mktemp -d)"
+cleanup() {
+  [ -n "${pid:-}" ] && kill "$pid" 2>/dev/null || true
+  [ -n "${panelpid:-}" ] && kill "$panelpid" 2>/dev/null || true
+  [ -n "${wmpid:-}" ] && kill "$wmpid" 2>/dev/null || true
+  e2e_stop_x
+  rm -rf "$work" 2>/dev/null || true  # the settings daemon of the bus may still write there
+}
+trap cleanup EXIT
+
+active() { xprop -root _NET_ACTIVE_WINDOW | sed 's/.*# \([0-9a-fx]*\).*/\1/'; }
+# Waits up to three seconds for window $1 to be the active one.
+becomes_active() {
+  for _ in $(seq 1 30); do [ $(($(active))) -eq $(($1)) ] && return 0; sleep 0.1; done
+  return 1
+}
+# The brightest of the screen's top rows, where the panel's bar lies, 0 to 1:
+# the session's black margin there when it is above the bar.
+top_rows() { e2e_shot "$work/top.png"; convert "$work/top.png" -crop "1280x${bar}+0+0" -format '%[fx:maxima]' info:; }
+
+cp -r "$APPDIR" "$work/app"
+app="$work/app"
+printf '[SAFETY]\nAccepted=1\n[OPTIONS]\nLabel2=05\nRadio6=0\nRadio9=1\n[MUSAMBIENT]\nMusamb=0\n' >"$app/Config.ini"
+export XDG_CONFIG_HOME="$work/config" XDG_CACHE_HOME="$work/cache"
+e2e_start_x 1280x1024
+xfwm4 --compositor=off >"$work/wm.log" 2>&1 &
+wmpid=$!
+for _ in $(seq 1 50); do xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q '#' && break; sleep 0.1; done
+xfce4-panel >"$work/panel.log" 2>&1 &
+panelpid=$!
+# The panel's bar along the top of the screen.
+bar=""
+for _ in $(seq 1 100); do
+  for w in $(xdotool search --onlyvisible --class '^xfce4-panel$' 2>/dev/null); do
+    read -r pos size <<<"$(e2e_geometry "$w")"
+    [ "$pos" = "0,0" ] && [ "${size%x*}" = 1280 ] && bar="${size#*x}"
+  done
+  [ -n "$bar" ] && break
+  sleep 0.1
+done
+[ -n "$bar" ] || fail "xfce4-panel drew no bar along the top"
+echo "xfce: the panel's bar is $bar rows high"
+drawn=""
+for _ in $(seq 1 50); do [ "$(top_rows)" != 0 ] && { drawn=1; break; }; sleep 0.1; done
+[ -n "$drawn" ] || fail "the panel's bar cannot be told from a black margin"
+
+ORVANTA_POWEROFF_DRYRUN="$work/poweroff.log" SDL_AUDIODRIVER=dummy "$app/orvanta" >"$work/log" 2>&1 &
+pid=$!
+gen="$(e2e_wait_window "Orvanta v2.0 - SP1" 30)" || fail "no main panel"
+sleep 5  # the intro's end
+read -r pos _ <<<"$(e2e_geometry "$gen")"
+gx="${pos%,*}" gy="${pos#*,}"
+xdotool mousemove $((gx + 266)) $((gy + 805)) click 1
+win="$(e2e_wait_window "Сеанс" 10)" || fail "no text session"
+becomes_active "$win" || fail "the session is not the active window at its start"
+sleep 1
+[ "$(top_rows)" = 0 ] || fail "the panel's bar is drawn over the session at its start"
+
+for round in $(seq 1 10); do
+  if [ $((round % 2)) = 1 ]; then xdotool key Escape; else xdotool windowminimize "$win"; fi
+  e2e_becomes_iconic "$win" 1 || fail "round $round: the session stayed on screen"
+  e2e_becomes_iconic "$gen" 1 || fail "round $round: the main panel stayed on screen"
+  xdotool windowactivate "$win"   # a taskbar pick
+  e2e_becomes_iconic "$win" 0 || fail "round $round: the window manager did not restore the session"
+  becomes_active "$win" || fail "round $round: the restored session is not the active window: $(active)"
+  sleep 0.5
+  e2e_iconic "$gen" || fail "round $round: the main panel came back over the session"
+  [ $(($(active))) -eq $((win)) ] || fail "round $round: the session lost the focus to $(active)"
+  [ "$(top_rows)" = 0 ] || fail "round $round: the panel's bar is drawn over the restored session"
+done
+e2e_runs || fail "the restored session does not run"
+e2e_shot "$SHOTS/xfce-restored.png"
+echo "xfce: 10 of 10 restores by the window manager left the session active, above the bar, the main panel minimised"
+
+xdotool mousemove 1150 57 click 1   # stop
+e2e_becomes_iconic "$gen" 0 || fail "the main panel stayed minimised after the session"
+kill -TERM "$pid"
+status=0
+e2e_wait_exit "$pid" 15 || status=$?
+pid=""
+[ "$status" -eq 0 ] || fail "exit status $status"
+echo "xfce: all passed"
