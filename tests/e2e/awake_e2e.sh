@@ -12,25 +12,14 @@ if [ -z "${ORV_PRIVATE_BUS:-}" ]; then
   exec env ORV_PRIVATE_BUS=1 dbus-run-session -- "$0" "$@"
 fi
 HERE="$(cd "$(dirname "$0")" && pwd)"
-SHOTS="${E2E_SHOTS:-$(dirname "$APPDIR")/e2e-shots}"
-mkdir -p "$SHOTS"
 source "$HERE/lib.sh"
+e2e_begin awake pid standin wmpid
 fail() {
   echo "FAIL: $*" >&2
   [ -f "${work:-}/calls" ] && sed 's/^/calls: /' "$work/calls" >&2
   [ -f "${work:-}/log" ] && tail -n 20 "$work/log" >&2
   exit 1
 }
-work="$(mktemp -d)"
-cleanup() {
-  [ -n "${pid:-}" ] && kill "$pid" 2>/dev/null || true
-  [ -n "${standin:-}" ] && kill "$standin" 2>/dev/null || true
-  [ -n "${wmpid:-}" ] && kill "$wmpid" 2>/dev/null || true
-  e2e_stop_x
-  rm -rf "$work"
-}
-trap cleanup EXIT
-
 saver() { "$HERE/saver_state.py"; }
 # Looks at the screen saver every half second for $1 seconds: how often it was on.
 saver_on_over() {

@@ -10,25 +10,8 @@ if [ -z "${ORV_PRIVATE_BUS:-}" ]; then
   exec env ORV_PRIVATE_BUS=1 dbus-run-session -- "$0" "$@"
 fi
 HERE="$(cd "$(dirname "$0")" && pwd)"
-SHOTS="${E2E_SHOTS:-$(dirname "$APPDIR")/e2e-shots}"
-mkdir -p "$SHOTS"
 source "$HERE/lib.sh"
-fail() {
-  echo "FAIL: $*" >&2
-  [ -f "${work:-}/log" ] && tail -n 40 "$work/log" >&2
-  e2e_shot "$SHOTS/desktop-failed.png" 2>/dev/null || true
-  exit 1
-}
-
-work="$(mktemp -d)"
-cleanup() {
-  [ -n "${pid:-}" ] && kill "$pid" 2>/dev/null || true
-  [ -n "${wmpid:-}" ] && kill "$wmpid" 2>/dev/null || true
-  [ -n "${watcherpid:-}" ] && kill "$watcherpid" 2>/dev/null || true
-  e2e_stop_x
-  rm -rf "$work"
-}
-trap cleanup EXIT
+e2e_begin desktop pid wmpid watcherpid
 
 # Surface pixels to the screen at 1280 x 1024: the frame is 1280 x 960 from y = 32.
 sx() { echo $(($1 * 5 / 4)); }

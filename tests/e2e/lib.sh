@@ -29,6 +29,30 @@ e2e_start_x() {
   echo "Xvfb did not start" >&2; return 1
 }
 
+# e2e_begin <name> <variable>...: the shots folder ($SHOTS), a work folder
+# ($work) and, at exit, the end of the processes whose ids those variables
+# hold and of the display. fail() shows the program's log and a shot.
+e2e_begin() {
+  E2E_NAME="$1"; shift
+  E2E_KILL=("$@")
+  SHOTS="${E2E_SHOTS:-$(dirname "$APPDIR")/e2e-shots}"
+  mkdir -p "$SHOTS"
+  work="$(mktemp -d)"
+  trap e2e_end EXIT
+  fail() {
+    echo "FAIL: $*" >&2
+    [ -f "${work:-}/log" ] && tail -n 40 "$work/log" >&2
+    e2e_shot "$SHOTS/${E2E_NAME}-failed.png" 2>/dev/null || true
+    exit 1
+  }
+}
+e2e_end() {
+  local name
+  for name in "${E2E_KILL[@]}"; do [ -n "${!name:-}" ] && kill "${!name}" 2>/dev/null || true; done
+  e2e_stop_x
+  rm -rf "$work"
+}
+
 e2e_stop_x() { kill "$E2E_XPID" 2>/dev/null || true; wait "$E2E_XPID" 2>/dev/null || true; }
 
 # Prints the id of the first visible window with this exact title.

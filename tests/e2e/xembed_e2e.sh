@@ -6,25 +6,8 @@
 set -euo pipefail
 APPDIR="$1"
 HERE="$(cd "$(dirname "$0")" && pwd)"
-SHOTS="${E2E_SHOTS:-$(dirname "$APPDIR")/e2e-shots}"
-mkdir -p "$SHOTS"
 source "$HERE/lib.sh"
-fail() {
-  echo "FAIL: $*" >&2
-  [ -f "${work:-}/log" ] && tail -n 20 "$work/log" >&2
-  e2e_shot "$SHOTS/xembed-failed.png" 2>/dev/null || true
-  exit 1
-}
-work="$(mktemp -d)"
-cleanup() {
-  [ -n "${pid:-}" ] && kill "$pid" 2>/dev/null || true
-  [ -n "${traypid:-}" ] && kill "$traypid" 2>/dev/null || true
-  [ -n "${wmpid:-}" ] && kill "$wmpid" 2>/dev/null || true
-  e2e_stop_x
-  rm -rf "$work"
-}
-trap cleanup EXIT
-
+e2e_begin xembed pid traypid wmpid
 start_tray() {
   trayer --edge bottom --align right --widthtype pixel --width 200 --heighttype pixel --height 32 \
     >/dev/null 2>&1 &

@@ -9,25 +9,8 @@ if [ -z "${ORV_PRIVATE_BUS:-}" ]; then
   exec env ORV_PRIVATE_BUS=1 dbus-run-session -- "$0" "$@"
 fi
 HERE="$(cd "$(dirname "$0")" && pwd)"
-SHOTS="${E2E_SHOTS:-$(dirname "$APPDIR")/e2e-shots}"
-mkdir -p "$SHOTS"
 source "$HERE/lib.sh"
-fail() {
-  echo "FAIL: $*" >&2
-  [ -f "${work:-}/log" ] && tail -n 20 "$work/log" >&2
-  e2e_shot "$SHOTS/xfce-failed.png" 2>/dev/null || true
-  exit 1
-}
-work="$(mktemp -d)"
-cleanup() {
-  [ -n "${pid:-}" ] && kill "$pid" 2>/dev/null || true
-  [ -n "${panelpid:-}" ] && kill "$panelpid" 2>/dev/null || true
-  [ -n "${wmpid:-}" ] && kill "$wmpid" 2>/dev/null || true
-  e2e_stop_x
-  rm -rf "$work" 2>/dev/null || true  # the settings daemon of the bus may still write there
-}
-trap cleanup EXIT
-
+e2e_begin xfce pid panelpid wmpid
 active() { xprop -root _NET_ACTIVE_WINDOW | sed 's/.*# \([0-9a-fx]*\).*/\1/'; }
 # Waits up to three seconds for window $1 to be the active one.
 becomes_active() {
