@@ -7,14 +7,9 @@ set -euo pipefail
 APPDIR="$1"
 RATE="$2"
 HERE="$(cd "$(dirname "$0")" && pwd)"
-SHOTS="${E2E_SHOTS:-$(dirname "$APPDIR")/e2e-shots}"
-mkdir -p "$SHOTS"
 source "$HERE/lib.sh"
-fail() { echo "FAIL: $*" >&2; exit 1; }
 pid=
-work="$(mktemp -d)"
-leave() { [ -z "$pid" ] || kill -KILL "$pid" 2>/dev/null || true; e2e_stop_x 2>/dev/null || true; rm -rf "$work"; }
-trap leave EXIT
+e2e_begin drift pid
 
 cp -r "$APPDIR" "$work/app"
 printf '[OPTIONS]\nLabel2=01\nPulseType=1\nAmplitude=11\nCheck1=1\nCheck2=0\nCheck3=0\nCheck4=0\nRadio6=0\nRadio9=1\n[MUSAMBIENT]\nMusamb=0\n[SAFETY]\nAccepted=1\n' \

@@ -48,7 +48,7 @@ e2e_begin() {
 }
 e2e_end() {
   local name
-  for name in "${E2E_KILL[@]}"; do [ -n "${!name:-}" ] && kill "${!name}" 2>/dev/null || true; done
+  for name in "${E2E_KILL[@]}"; do [ -n "${!name:-}" ] && kill -KILL "${!name}" 2>/dev/null || true; done
   e2e_stop_x
   rm -rf "$work"
 }

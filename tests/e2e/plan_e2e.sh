@@ -9,14 +9,9 @@ set -euo pipefail
 APPDIR="$1"
 RATE="$2"
 HERE="$(cd "$(dirname "$0")" && pwd)"
-SHOTS="${E2E_SHOTS:-$(dirname "$APPDIR")/e2e-shots}"
-mkdir -p "$SHOTS"
 source "$HERE/lib.sh"
-fail() { echo "FAIL: $*" >&2; e2e_shot "$SHOTS/plan-failed.png" 2>/dev/null || true; exit 1; }
 pid=
-work="$(mktemp -d)"
-leave() { [ -z "$pid" ] || kill -KILL "$pid" 2>/dev/null || true; e2e_stop_x 2>/dev/null || true; rm -rf "$work"; }
-trap leave EXIT
+e2e_begin plan pid
 
 cp -r "$APPDIR" "$work/app"
 sbg="$work/app/Plans/e2e.sbg"
