@@ -1,7 +1,7 @@
 // The session frame scaled to the screen by each kernel the processor has:
 // a whole 1024 x 768 frame to the places it takes on common screens, and a
 // pendulum's typical change (a band across the swing).
-#include "sessions/frame_scaler.h"
+#include "present/scale/frame_scaler.h"
 
 #include <benchmark/benchmark.h>
 

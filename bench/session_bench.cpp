@@ -39,9 +39,9 @@
 #include "panels/puls_form.h"
 #include "sessions/pendulum_form.h"
 #include "sessions/text_form.h"
-#include "shell/qt_platform.h"
-#include "shell/sound/audio_output.h"
-#include "shell/sound/sound_system.h"
+#include "platform/qt_platform.h"
+#include "sound/audio_output.h"
+#include "sound/sound_system.h"
 
 namespace fs = std::filesystem;
 

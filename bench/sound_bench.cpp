@@ -1,6 +1,6 @@
 // Cost of the audio callback's mix and of decoding a long file on open.
-#include "shell/sound/decoder.h"
-#include "shell/sound/mixer.h"
+#include "sound/decoder.h"
+#include "sound/mixer.h"
 
 #include <benchmark/benchmark.h>
 #include <sndfile.h>

@@ -14,8 +14,8 @@
 #include <unistd.h>
 
 #include "fuzz_check.h"
-#include "shell/app_error.h"
-#include "shell/ini_file.h"
+#include "platform/app_error.h"
+#include "settings/ini_file.h"
 
 namespace fs = std::filesystem;
 

@@ -11,7 +11,7 @@
 #include <unistd.h>
 
 #include "fuzz_check.h"
-#include "shell/resource_path.h"
+#include "settings/resource_path.h"
 
 namespace fs = std::filesystem;
 

@@ -25,10 +25,10 @@
 #include "sessions/pendulum_form.h"
 #include "sessions/text_form.h"
 #include "mainpanel/text_style.h"
-#include "shell/app_error.h"
-#include "shell/background_picture.h"
-#include "shell/platform.h"
-#include "shell/sound/sound_system.h"
+#include "platform/app_error.h"
+#include "skin/background_picture.h"
+#include "platform/platform.h"
+#include "sound/sound_system.h"
 
 Forms::Forms(AppContext& context, QStringList args) : ctx(context), arguments(std::move(args)) {}
 

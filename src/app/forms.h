@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "shell/context.h"
+#include "skin/context.h"
 
 class QWidget;
 class TLogoForm;

@@ -2,8 +2,8 @@
 
 #include "mainpanel/gen_block_form.h"
 #include "panels/man_mode_form.h"
-#include "shell/ini_file.h"
-#include "shell/platform.h"
+#include "settings/ini_file.h"
+#include "platform/platform.h"
 
 static const QColor kLime(0, 255, 0);
 

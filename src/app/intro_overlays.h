@@ -3,8 +3,8 @@
 #include <QTimer>
 
 #include "app/forms.h"
-#include "shell/window_alpha.h"
-#include "shell/panel_window.h"
+#include "skin/window_alpha.h"
+#include "skin/panel_window.h"
 
 // Circuit board shown under the main panel during the intro.
 class TGenBlockForm_0 : public PanelWindow, public FormLife {

@@ -15,11 +15,11 @@
 #include "panels/puls_form.h"
 #include "sessions/pendulum_form.h"
 #include "sessions/text_form.h"
-#include "shell/image_control.h"
-#include "shell/ini_file.h"
-#include "shell/platform.h"
-#include "shell/sound/sound_system.h"
-#include "shell/toggles.h"
+#include "skin/image_control.h"
+#include "settings/ini_file.h"
+#include "platform/platform.h"
+#include "sound/sound_system.h"
+#include "skin/toggles.h"
 
 bool IsTrayResumeGesture(QSystemTrayIcon::ActivationReason why, bool trayOverDBus) {
   return why == (trayOverDBus ? QSystemTrayIcon::Trigger : QSystemTrayIcon::DoubleClick);

@@ -7,7 +7,7 @@
 #include <memory>
 
 #include "app/forms.h"
-#include "shell/window_alpha.h"
+#include "skin/window_alpha.h"
 
 class ImageControl;
 class IniFile;

@@ -22,10 +22,10 @@
 #include "app/forms.h"
 #include "app/logo_form.h"
 #include "app/startup_mark.h"
-#include "shell/background_picture.h"
-#include "shell/context.h"
-#include "shell/qt_platform.h"
-#include "shell/sound/sound_system.h"
+#include "skin/background_picture.h"
+#include "skin/context.h"
+#include "platform/qt_platform.h"
+#include "sound/sound_system.h"
 
 namespace {
 // SIGTERM, SIGHUP (a logout, the terminal closed) and SIGINT end the program

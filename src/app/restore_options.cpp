@@ -9,8 +9,8 @@
 #include "panels/osci_time_form.h"
 #include "panels/puls_form.h"
 #include "sessions/pendulum_form.h"
-#include "shell/context.h"
-#include "shell/ini_file.h"
+#include "skin/context.h"
+#include "settings/ini_file.h"
 
 void RestoreOptions(Forms& forms) {
   IniFile& ini = forms.Ini();

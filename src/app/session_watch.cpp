@@ -2,7 +2,7 @@
 
 #include <QEvent>
 
-#include "shell/platform.h"
+#include "platform/platform.h"
 
 SessionWatch::SessionWatch(Platform& platform, std::vector<QWidget*> sessions) : platform_(platform) {
   settle_.setSingleShot(true);

@@ -2,8 +2,8 @@
 #include "mainpanel/gen_block_form.h"
 
 #include "panels/timer_form.h"
-#include "shell/convert.h"
-#include "shell/platform.h"
+#include "skin/convert.h"
+#include "platform/platform.h"
 
 namespace {
 constexpr const char* kClick = "sounds\\click0.wav";

@@ -6,9 +6,9 @@
 #include "panels/timer_form.h"
 #include "sessions/pendulum_form.h"
 #include "sessions/text_form.h"
-#include "shell/app_error.h"
-#include "shell/ini_file.h"
-#include "shell/platform.h"
+#include "platform/app_error.h"
+#include "settings/ini_file.h"
+#include "platform/platform.h"
 
 namespace {
 constexpr const char* kClick = "sounds\\click0.wav";

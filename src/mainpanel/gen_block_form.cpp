@@ -6,10 +6,10 @@
 #include "app/intro_overlays.h"
 #include "app/logo_form.h"
 #include "panels/timer_form.h"
-#include "shell/convert.h"
-#include "shell/ini_file.h"
-#include "shell/platform.h"
-#include "shell/user_folders.h"
+#include "skin/convert.h"
+#include "settings/ini_file.h"
+#include "platform/platform.h"
+#include "settings/user_folders.h"
 
 namespace {
 

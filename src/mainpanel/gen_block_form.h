@@ -6,10 +6,10 @@
 #include <array>
 
 #include "app/forms.h"
-#include "shell/window_alpha.h"
+#include "skin/window_alpha.h"
 #include "mainpanel/text_style.h"
-#include "shell/panel_window.h"
-#include "shell/toggles.h"
+#include "skin/panel_window.h"
+#include "skin/toggles.h"
 
 // A filled rectangle without outline (the colour swatch).
 class ShapeControl : public QWidget {

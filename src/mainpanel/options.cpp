@@ -15,7 +15,7 @@
 #include "panels/puls_form.h"
 #include "panels/timer_form.h"
 #include "sessions/pendulum_form.h"
-#include "shell/platform.h"
+#include "platform/platform.h"
 
 namespace {
 constexpr const char* kClick = "sounds\\click0.wav";

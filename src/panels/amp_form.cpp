@@ -1,9 +1,9 @@
 #include "panels/amp_form.h"
 
 #include "panels/knob_rules.h"
-#include "shell/ini_file.h"
-#include "shell/platform.h"
-#include "shell/sound/sound_system.h"
+#include "settings/ini_file.h"
+#include "platform/platform.h"
+#include "sound/sound_system.h"
 
 TAmpForm::TAmpForm(Forms& forms)
     : InstrumentPanel(forms, QStringLiteral("AmpForm"), {186, 391}, "Textures\\Amp\\4.png", "Amp_X", "Amp_Y") {

@@ -1,8 +1,8 @@
 #include "panels/freq_eq_form.h"
 
 #include "panels/knob_rules.h"
-#include "shell/ini_file.h"
-#include "shell/platform.h"
+#include "settings/ini_file.h"
+#include "platform/platform.h"
 
 TFreqEqForm::TFreqEqForm(Forms& forms)
     : InstrumentPanel(forms, QStringLiteral("FreqEqForm"), {186, 358}, "Textures\\FreqEq\\panel.png",

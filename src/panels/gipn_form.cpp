@@ -4,9 +4,9 @@
 #include "mainpanel/gen_block_form.h"
 #include "panels/osci_time_form.h"
 #include "sessions/text_form.h"
-#include "shell/convert.h"
-#include "shell/ini_file.h"
-#include "shell/platform.h"
+#include "skin/convert.h"
+#include "settings/ini_file.h"
+#include "platform/platform.h"
 
 TGipnForm::TGipnForm(Forms& forms)
     : InstrumentPanel(forms, QStringLiteral("GipnForm"), {186, 198}, "Textures\\Gipn\\Gipn00.png", "Gipn_X",

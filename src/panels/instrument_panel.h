@@ -1,7 +1,7 @@
 #pragma once
 
 #include "app/forms.h"
-#include "shell/panel_window.h"
+#include "skin/panel_window.h"
 
 #include <vector>
 

@@ -12,8 +12,8 @@
 #include "panels/timer_form.h"
 #include "sessions/pendulum_form.h"
 #include "sessions/text_form.h"
-#include "shell/ini_file.h"
-#include "shell/platform.h"
+#include "settings/ini_file.h"
+#include "platform/platform.h"
 
 namespace {
 constexpr const char* kTumblerOff = "textures\\tumbler0.png";

@@ -4,7 +4,7 @@
 #include "panels/gipn_form.h"
 #include "panels/osci_time_form.h"
 #include "sessions/pendulum_form.h"
-#include "shell/ini_file.h"
+#include "settings/ini_file.h"
 
 TOsciForm::TOsciForm(Forms& forms)
     : InstrumentPanel(forms, QStringLiteral("OsciForm"), {186, 265}, "Textures\\Osc1\\Osc2.png", "Osci_X",

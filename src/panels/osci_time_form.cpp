@@ -3,7 +3,7 @@
 #include "mainpanel/gen_block_form.h"
 #include "panels/gipn_form.h"
 #include "sessions/pendulum_form.h"
-#include "shell/ini_file.h"
+#include "settings/ini_file.h"
 
 TOsciTimeForm::TOsciTimeForm(Forms& forms)
     : InstrumentPanel(forms, QStringLiteral("OsciTimeForm"), {186, 233}, "Textures\\Osc\\pen2.png",

@@ -12,9 +12,9 @@
 #include "mainpanel/gen_block_form.h"
 #include "plans/builtin_plans.h"
 #include "sessions/text_form.h"
-#include "shell/app_error.h"
-#include "shell/platform.h"
-#include "shell/user_folders.h"
+#include "platform/app_error.h"
+#include "platform/platform.h"
+#include "settings/user_folders.h"
 
 namespace {
 

@@ -4,8 +4,8 @@
 #include "panels/freq_eq_form.h"
 #include "sessions/text_form.h"
 #include "sessions/text_rules.h"
-#include "shell/ini_file.h"
-#include "shell/platform.h"
+#include "settings/ini_file.h"
+#include "platform/platform.h"
 
 TPulsForm::TPulsForm(Forms& forms)
     : InstrumentPanel(forms, QStringLiteral("PulsForm"), {186, 233}, "Textures\\pulse_1.png", "Puls_X",

@@ -3,7 +3,7 @@
 #include "app/logo_form.h"
 #include "mainpanel/gen_block_form.h"
 #include "panels/gipn_form.h"
-#include "shell/platform.h"
+#include "platform/platform.h"
 
 QString MinutesText(int n) {
   QString s = QString::number(n);

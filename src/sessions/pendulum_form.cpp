@@ -11,9 +11,9 @@
 #include "panels/gipn_form.h"
 #include "sessions/text_form.h"
 #include "sessions/text_rules.h"
-#include "shell/app_error.h"
-#include "shell/platform.h"
-#include "shell/sound/sound_system.h"
+#include "platform/app_error.h"
+#include "platform/platform.h"
+#include "sound/sound_system.h"
 
 namespace {
 constexpr long long kLongestPhase = 1200000;  // 20 minutes

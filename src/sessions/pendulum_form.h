@@ -10,9 +10,9 @@
 #include <vector>
 
 #include "app/forms.h"
-#include "sessions/frame_cache.h"
-#include "sessions/session_surface.h"
-#include "shell/context.h"
+#include "present/frame_cache.h"
+#include "present/session_surface.h"
+#include "skin/context.h"
 
 // The full-screen pendulum session: an object swinging from 101 still
 // frames, before the text session.

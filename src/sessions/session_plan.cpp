@@ -1,7 +1,7 @@
 #include "sessions/session_plan.h"
 
 #include "plans/builtin_plans.h"
-#include "shell/ini_file.h"
+#include "settings/ini_file.h"
 
 void SessionPlan::Read(const IniFile& ini) {
   on_ = ini.ReadInteger("OPTIONS", "PlanOn", 0) == 1;

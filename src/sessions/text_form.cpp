@@ -19,10 +19,10 @@
 #include "panels/puls_form.h"
 #include "panels/timer_form.h"
 #include "sessions/text_rules.h"
-#include "shell/app_error.h"
-#include "shell/convert.h"
-#include "shell/platform.h"
-#include "shell/sound/sound_system.h"
+#include "platform/app_error.h"
+#include "skin/convert.h"
+#include "platform/platform.h"
+#include "sound/sound_system.h"
 #include "texts/reading_text.h"
 
 namespace {

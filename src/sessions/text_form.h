@@ -12,13 +12,13 @@
 #include <vector>
 
 #include "app/forms.h"
-#include "sessions/deadline_timer.h"
+#include "present/deadline_timer.h"
 #include "plans/plan.h"
-#include "sessions/session_surface.h"
+#include "present/session_surface.h"
 #include "sessions/text_rules.h"
-#include "shell/background_picture.h"
-#include "shell/context.h"
-#include "shell/text_font.h"
+#include "skin/background_picture.h"
+#include "skin/context.h"
+#include "skin/text_font.h"
 
 // What one frame of the text session shows: a frame is drawn only when this
 // changes, and only where it changed.

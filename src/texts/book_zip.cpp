@@ -6,7 +6,7 @@
 
 #include <zip.h>
 
-#include "shell/shared_library.h"
+#include "platform/shared_library.h"
 
 #include <algorithm>
 

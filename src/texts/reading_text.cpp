@@ -2,7 +2,7 @@
 
 #include <QFile>
 
-#include "shell/app_error.h"
+#include "platform/app_error.h"
 #include "texts/book_reader.h"
 
 QStringList ReadTextFile(const QString& path, bool* book) {

@@ -15,9 +15,9 @@
 #include <vector>
 
 #include "app/forms.h"
-#include "shell/context.h"
-#include "shell/platform.h"
-#include "shell/sound/sound_system.h"
+#include "skin/context.h"
+#include "platform/platform.h"
+#include "sound/sound_system.h"
 
 // Records what the program asks of the system and answers with set values.
 class FakePlatform : public Platform {
