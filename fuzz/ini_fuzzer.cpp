@@ -14,7 +14,7 @@
 #include <unistd.h>
 
 #include "fuzz_check.h"
-#include "platform/app_error.h"
+#include "base/app_error.h"
 #include "settings/ini_file.h"
 
 namespace fs = std::filesystem;

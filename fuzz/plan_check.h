@@ -10,7 +10,7 @@
 
 #include "fuzz_check.h"
 #include "plans/plan.h"
-#include "platform/app_error.h"
+#include "base/app_error.h"
 
 inline void CheckPlanReader(const std::uint8_t* data, std::size_t size, const QString& file) {
   const QByteArray bytes = QByteArray::fromRawData(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size));

@@ -25,7 +25,7 @@
 #include "sessions/pendulum_form.h"
 #include "sessions/text_form.h"
 #include "mainpanel/text_style.h"
-#include "platform/app_error.h"
+#include "base/app_error.h"
 #include "skin/background_picture.h"
 #include "platform/platform.h"
 #include "sound/sound_system.h"

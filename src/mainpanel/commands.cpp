@@ -6,7 +6,7 @@
 #include "panels/timer_form.h"
 #include "sessions/pendulum_form.h"
 #include "sessions/text_form.h"
-#include "platform/app_error.h"
+#include "base/app_error.h"
 #include "settings/ini_file.h"
 #include "platform/platform.h"
 

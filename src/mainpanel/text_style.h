@@ -1,6 +1,6 @@
 #pragma once
 
-#include "skin/text_font.h"
+#include "settings/text_font.h"
 
 // The background picture of the main panel for an hour of the day.
 const char* BackgroundForHour(int hour);

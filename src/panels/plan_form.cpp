@@ -12,7 +12,7 @@
 #include "mainpanel/gen_block_form.h"
 #include "plans/builtin_plans.h"
 #include "sessions/text_form.h"
-#include "platform/app_error.h"
+#include "base/app_error.h"
 #include "platform/platform.h"
 #include "settings/user_folders.h"
 

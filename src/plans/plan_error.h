@@ -2,7 +2,7 @@
 
 #include <QString>
 
-#include "platform/app_error.h"
+#include "base/app_error.h"
 
 // What the readers say when a file cannot be a plan: the file, the line
 // where there is one, and why.

@@ -4,7 +4,7 @@
 
 #include <functional>
 
-#include "skin/text_font.h"
+#include "settings/text_font.h"
 
 class QFontDialog;
 class QPushButton;

@@ -8,7 +8,7 @@
 #include <functional>
 #include <optional>
 
-#include "skin/text_font.h"
+#include "settings/text_font.h"
 
 class QWidget;
 

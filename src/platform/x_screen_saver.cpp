@@ -1,7 +1,7 @@
 #include "platform/x_screen_saver.h"
 
-#include "platform/app_error.h"
-#include "platform/shared_library.h"
+#include "base/app_error.h"
+#include "base/shared_library.h"
 
 // Xlib's names (Bool, None, Status) clash with the toolkit's: no Qt header here.
 #include <X11/Xlib.h>

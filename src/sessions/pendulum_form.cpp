@@ -11,7 +11,7 @@
 #include "panels/gipn_form.h"
 #include "sessions/text_form.h"
 #include "sessions/text_rules.h"
-#include "platform/app_error.h"
+#include "base/app_error.h"
 #include "platform/platform.h"
 #include "sound/sound_system.h"
 

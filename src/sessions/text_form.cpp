@@ -19,7 +19,7 @@
 #include "panels/puls_form.h"
 #include "panels/timer_form.h"
 #include "sessions/text_rules.h"
-#include "platform/app_error.h"
+#include "base/app_error.h"
 #include "skin/convert.h"
 #include "platform/platform.h"
 #include "sound/sound_system.h"

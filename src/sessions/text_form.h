@@ -18,7 +18,7 @@
 #include "sessions/text_rules.h"
 #include "skin/background_picture.h"
 #include "skin/context.h"
-#include "skin/text_font.h"
+#include "settings/text_font.h"
 
 // What one frame of the text session shows: a frame is drawn only when this
 // changes, and only where it changed.

@@ -16,7 +16,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "platform/app_error.h"
+#include "base/app_error.h"
 #include "settings/user_folders.h"
 
 namespace fs = std::filesystem;

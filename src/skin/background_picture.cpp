@@ -7,7 +7,7 @@
 #include <algorithm>
 #include <memory>
 
-#include "platform/app_error.h"
+#include "base/app_error.h"
 #include "skin/context.h"
 #include "settings/resource_path.h"
 

@@ -5,7 +5,7 @@
 
 #include <exception>
 
-#include "platform/app_error.h"
+#include "base/app_error.h"
 #include "skin/background_picture.h"
 #include "platform/platform.h"
 #include "settings/resource_path.h"

@@ -1,6 +1,6 @@
 #include "skin/convert.h"
 
-#include "platform/app_error.h"
+#include "base/app_error.h"
 #include "settings/ini_file.h"
 
 int StrToInt(const QString& text) {

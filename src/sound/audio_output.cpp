@@ -2,7 +2,7 @@
 
 #include <QCoreApplication>
 
-#include "platform/shared_library.h"
+#include "base/shared_library.h"
 #include "sound/output/pulse_output.h"
 #include "sound/sound_system.h"
 

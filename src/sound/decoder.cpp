@@ -1,7 +1,7 @@
 #include "sound/decoder.h"
 
-#include "platform/app_error.h"
-#include "platform/shared_library.h"
+#include "base/app_error.h"
+#include "base/shared_library.h"
 
 #include <sndfile.h>
 

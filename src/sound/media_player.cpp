@@ -1,4 +1,4 @@
-#include "platform/app_error.h"
+#include "base/app_error.h"
 #include "sound/audio_output.h"
 #include "sound/decoder.h"
 #include "sound/sound_system.h"

@@ -1,6 +1,6 @@
 #include "sound/sound_system.h"
 
-#include "platform/app_error.h"
+#include "base/app_error.h"
 #include "sound/audio_output.h"
 #include "sound/decoder.h"
 

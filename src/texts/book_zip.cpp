@@ -6,7 +6,7 @@
 
 #include <zip.h>
 
-#include "platform/shared_library.h"
+#include "base/shared_library.h"
 
 #include <algorithm>
 

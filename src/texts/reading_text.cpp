@@ -2,7 +2,7 @@
 
 #include <QFile>
 
-#include "platform/app_error.h"
+#include "base/app_error.h"
 #include "texts/book_reader.h"
 
 QStringList ReadTextFile(const QString& path, bool* book) {

@@ -52,7 +52,9 @@ TEST(FirstRun, DefaultsThenEveryKeyWrittenAtExit) {
   for (QWidget* panel : std::initializer_list<QWidget*>{f.ManModeForm, f.FreqEqForm, f.TimerForm, f.AmpForm, f.FreqForm,
                                                         f.GipnForm, f.PulsForm, f.OsciForm, f.OsciTimeForm}) {
     SCOPED_TRACE(panel->objectName().toStdString());
-    if (panel != f.ManModeForm) EXPECT_FALSE(panel->geometry().intersects(f.ManModeForm->geometry()));
+    if (panel != f.ManModeForm) {
+      EXPECT_FALSE(panel->geometry().intersects(f.ManModeForm->geometry()));
+    }
     EXPECT_TRUE(panel->isHidden());
   }
   EXPECT_EQ(f.GenBlockForm->pos(), QPoint(568, 0));

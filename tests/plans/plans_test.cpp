@@ -10,7 +10,7 @@
 
 #include "plans/builtin_plans.h"
 #include "plans/plan.h"
-#include "platform/app_error.h"
+#include "base/app_error.h"
 
 namespace {
 

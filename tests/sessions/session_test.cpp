@@ -18,7 +18,7 @@
 #include "present/deadline_timer.h"
 #include "sessions/pendulum_form.h"
 #include "sessions/text_form.h"
-#include "platform/app_error.h"
+#include "base/app_error.h"
 #include "sound/sound_system.h"
 #include "support/program_fixture.h"
 #include "texts/plain_text.h"

@@ -24,7 +24,7 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/app_error.h"
+#include "base/app_error.h"
 #include "settings/ini_file.h"
 #include "settings/user_folders.h"
 #include "settings/resource_path.h"

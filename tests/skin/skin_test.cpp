@@ -7,7 +7,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 
-#include "platform/app_error.h"
+#include "base/app_error.h"
 #include "skin/background_picture.h"
 #include "skin/panel_window.h"
 #include "skin/toggles.h"

@@ -1,5 +1,5 @@
-#include "platform/app_error.h"
-#include "platform/shared_library.h"
+#include "base/app_error.h"
+#include "base/shared_library.h"
 #include "sound/decoder.h"
 #include "sound/mixer.h"
 #include "sound/audio_output.h"

@@ -21,7 +21,7 @@
 #include <vector>
 
 #include "sessions/text_form.h"
-#include "platform/app_error.h"
+#include "base/app_error.h"
 #include "skin/context.h"
 #include "platform/font_chooser.h"
 #include "support/program_fixture.h"

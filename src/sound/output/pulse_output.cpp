@@ -1,6 +1,6 @@
 #include "sound/output/pulse_output.h"
 
-#include "platform/shared_library.h"
+#include "base/shared_library.h"
 
 #include <pulse/context.h>
 #include <pulse/error.h>

@@ -1,4 +1,4 @@
-#include "skin/text_font.h"
+#include "settings/text_font.h"
 
 #include <array>
 

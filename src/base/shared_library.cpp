@@ -1,8 +1,8 @@
-#include "platform/shared_library.h"
+#include "base/shared_library.h"
 
 #include <dlfcn.h>
 
-#include "platform/app_error.h"
+#include "base/app_error.h"
 
 void* OpenSharedLibrary(const char* soname) {
   void* library = ::dlopen(soname, RTLD_NOW | RTLD_LOCAL);
