@@ -11,6 +11,7 @@
 
 #include "app/forms.h"
 #include "sessions/frame_cache.h"
+#include "sessions/session_buttons.h"
 #include "sessions/session_surface.h"
 #include "shell/context.h"
 
@@ -47,6 +48,7 @@ class TPendulumForm : public QWidget, public FormLife {
   bool Minimised = false;  // by Esc or the minimise button, until the tray brings it back
 
   QImage ClosePic, MinPic, StopPic;
+  const QImage& ButtonPicture(SessionButton button) const;
   // The frame on screen drawn whole, as a redraw of only what changed must match.
   QImage ComposeWhole();
   // Frames that could not be read this phase: reported once, then shown black.
