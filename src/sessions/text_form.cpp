@@ -303,7 +303,8 @@ TextFrameState TTextForm::FrameState() {
   if (pointer.x() < 100 && pointer.y() < 50) s.clock = ClockText(platform.Now().time(), QLocale::system());
   s.buttons = pointer.x() > 809 && pointer.y() < 50;
   if (s.buttons)
-    for (size_t i = 0; i < kTextButtons.size(); ++i) s.buttonPictures[i] = ButtonPicture(kTextButtons[i].button).cacheKey();
+    for (size_t i = 0; i < kTextButtons.size(); ++i)
+      s.buttonPictures[i] = ButtonPicture(kTextButtons[i].button).cacheKey();
   s.readOut = FreqPanelShown;
   if (FreqPanelShown) {
     const TFreqForm& freq = *forms_.FreqForm;

@@ -34,7 +34,7 @@ struct TextFrameState {
   QString debug;  // the frequency, in debug mode
   QString clock;  // empty while the pointer is away from its corner
   bool buttons = false;
-  std::array<qint64, 5> buttonPictures{};
+  std::array<qint64, kTextButtons.size()> buttonPictures{};
   bool readOut = false;
   std::array<qint64, 5> readOutPictures{};
   bool operator==(const TextFrameState&) const = default;
