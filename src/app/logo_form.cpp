@@ -173,7 +173,6 @@ void TLogoForm::TrayCallback() {
   TTextForm* text = forms_.TextForm;
   if (!pendulum || !text) return;  // not every window exists yet
   Platform& platform = forms_.ctx.platform;
-  const TGenBlockForm& gen = *forms_.GenBlockForm;
   MediaPlayer& induction = forms_.GipnForm->Mp1;
   if (pendulum->DXDraw1->Initialized()) {
     // A pendulum phase goes on where it stopped; a running one is left alone.
@@ -196,14 +195,10 @@ void TLogoForm::TrayCallback() {
     return;
   }
   text->DXDraw1->Initialize();
-  text->TextTimer.start();
-  if (text->LampTimerRuns()) text->LampTimer.start();
-  if (gen.check[3]->Tag == 1) text->MarkTimer.start();
-  if (gen.check[4]->Tag == 1) text->PsychoTimer.start();
-  text->Time.start();
+  text->StartTimers();
   text->PausePic = DrawReady(LoadPicture(forms_.ctx, "Textures\\pause.png"));
   MediaPlayer& pulse = forms_.PulsForm->Mp1;
-  if (!gen.ModeOff() && gen.check[1]->Tag == 1 && !pulse.FileName().isEmpty() && pulse.IsOpen()) pulse.Play();
+  if (text->Effects().pulses && !pulse.FileName().isEmpty() && pulse.IsOpen()) pulse.Play();
   text->Minimised = false;
   platform.RestoreWindow(text);
   text->showFullScreen();

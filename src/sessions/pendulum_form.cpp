@@ -240,11 +240,8 @@ void TPendulumForm::DrawOverlays(QImage& into, QPoint pointer) {
     p.setPen(ColorFromStored(clock.color));
     p.drawText(5, 3 + QFontMetrics(f).ascent(), ClockText(forms_.ctx.platform.Now().time(), QLocale::system()));
   }
-  if (pointer.x() > 889 && pointer.y() < 50) {
-    p.drawImage(939, 5, MinPic);
-    p.drawImage(979, 5, ClosePic);
-    p.drawImage(899, 5, StopPic);
-  }
+  if (pointer.x() > 889 && pointer.y() < 50)
+    for (const ButtonPlace& b : kPendulumButtons) p.drawImage(b.at, ButtonPicture(b.button));
 }
 
 QImage TPendulumForm::ComposeWhole() {
@@ -320,13 +317,17 @@ void TPendulumForm::keyPressEvent(QKeyEvent* e) {
   if (e->key() == Qt::Key_Escape) Guard(forms_.ctx.platform, [this] { FormKeyDown(27); });
 }
 
+const QImage& TPendulumForm::ButtonPicture(SessionButton button) const {
+  return button == SessionButton::Minimise ? MinPic : button == SessionButton::Close ? ClosePic : StopPic;
+}
+
 void TPendulumForm::DXDraw1MouseDown(Qt::MouseButton, int x, int y) {
-  if (y < 5 || y > 45) return;
-  if (x >= 929 && x <= 974) {
+  const std::optional<SessionButton> hit = FirstButtonAt(kPendulumButtons, x, y);
+  if (hit == SessionButton::Minimise) {
     Minimise();
-  } else if (x >= 979 && x <= 1019) {
+  } else if (hit == SessionButton::Close) {
     forms_.LogoForm->close();
-  } else if (x >= 899 && x <= 929) {
+  } else if (hit == SessionButton::Stop) {
     MediaPlayer& player = forms_.GipnForm->Mp1;
     const bool held = !player.FileName().isEmpty();
     Timer1.stop();

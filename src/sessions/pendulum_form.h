@@ -12,6 +12,7 @@
 #include "app/forms.h"
 #include "present/frame_cache.h"
 #include "present/session_surface.h"
+#include "sessions/session_buttons.h"
 #include "skin/context.h"
 
 // The full-screen pendulum session: an object swinging from 101 still
@@ -47,6 +48,7 @@ class TPendulumForm : public QWidget, public FormLife {
   bool Minimised = false;  // by Esc or the minimise button, until the tray brings it back
 
   QImage ClosePic, MinPic, StopPic;
+  const QImage& ButtonPicture(SessionButton button) const;
   // The frame on screen drawn whole, as a redraw of only what changed must match.
   QImage ComposeWhole();
   // Frames that could not be read this phase: reported once, then shown black.

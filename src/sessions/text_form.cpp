@@ -197,17 +197,13 @@ void TTextForm::StartTextSession() {
   shown_.reset();
 
   TextTimer.setInterval(std::max(1, StrToInt(gen.Label3->text())));
-  TextTimer.start();
-  if (LampTimerRuns()) LampTimer.start();
-  if (gen.check[3]->Tag == 1) MarkTimer.start();
-  if (gen.check[4]->Tag == 1) PsychoTimer.start();
-  Time.start();
+  StartTimers();
 
   TPulsForm& puls = *forms_.PulsForm;
   // The pulses rise from silence rather than start at full loudness.
   puls.Mp1.FadeTo(0, 0);
   puls.Mp1.FadeTo(1, kPulseFadeInMs);
-  if (puls.PulseType > 0 && !gen.ModeOff() && gen.check[1]->Tag == 1) {
+  if (Effects().pulseFiles) {
     // On a plan the first beats are the plan's.
     const long long first = followed_ ? std::clamp<long long>(RoundHalfEven(2 * SessionFrequency), 1, 30)
                                       : forms_.FreqEqForm->Frequency;
@@ -292,13 +288,12 @@ void TTextForm::DXTimer1Timer() {
 }
 
 TextFrameState TTextForm::FrameState() {
-  const TGenBlockForm& gen = *forms_.GenBlockForm;
   Platform& platform = forms_.ctx.platform;
   TextFrameState s;
   s.line = CurrentLine;
   s.font = TextFont;
   s.background = BackgroundColour;
-  s.lamps = gen.check[2]->Tag == 1 && !gen.ModeOff();
+  s.lamps = Effects().lamps;
   s.lampLit = s.lamps && LampLit;
   if (s.lamps) s.lampPicture = (LampLit ? LampOnPic : LampOffPic).cacheKey();
   s.psycho = PsychoPicture >= 1 && PsychoPicture <= 3 ? PsychoPicture : 0;
@@ -308,8 +303,8 @@ TextFrameState TTextForm::FrameState() {
   if (pointer.x() < 100 && pointer.y() < 50) s.clock = ClockText(platform.Now().time(), QLocale::system());
   s.buttons = pointer.x() > 809 && pointer.y() < 50;
   if (s.buttons)
-    s.buttonPictures = {MinPic.cacheKey(), ClosePic.cacheKey(), FreqPic.cacheKey(), PausePic.cacheKey(),
-                        StopPic.cacheKey()};
+    for (size_t i = 0; i < kTextButtons.size(); ++i)
+      s.buttonPictures[i] = ButtonPicture(kTextButtons[i].button).cacheKey();
   s.readOut = FreqPanelShown;
   if (FreqPanelShown) {
     const TFreqForm& freq = *forms_.FreqForm;
@@ -362,11 +357,8 @@ QRegion TTextForm::Changed(const TextFrameState& before, const TextFrameState& n
     for (const QString* text : {&before.clock, &now.clock})
       if (!text->isEmpty()) dirty += QRect(5, 3, m.horizontalAdvance(*text), m.height()).adjusted(-4, -4, 4, 4);
   }
-  if (before.buttons != now.buttons || before.buttonPictures != now.buttonPictures) {
-    const std::pair<int, const QImage*> buttons[] = {
-        {819, &MinPic}, {979, &ClosePic}, {939, &FreqPic}, {859, &PausePic}, {899, &StopPic}};
-    for (const auto& [x, picture] : buttons) dirty += QRect(QPoint(x, 5), picture->size());
-  }
+  if (before.buttons != now.buttons || before.buttonPictures != now.buttonPictures)
+    for (const ButtonPlace& b : kTextButtons) dirty += QRect(b.at, ButtonPicture(b.button).size());
   if (before.readOut != now.readOut || before.readOutPictures != now.readOutPictures)
     dirty += QRect(QPoint(100, 100), forms_.FreqForm->size());
   return dirty & all;
@@ -427,13 +419,8 @@ void TTextForm::ComposePiece(QPainter& p, const QImage& into, const TextFrameSta
     p.setFont(f);
     p.drawText(5, 3 + QFontMetrics(f).ascent(), state.clock);
   }
-  if (state.buttons) {
-    p.drawImage(819, 5, MinPic);
-    p.drawImage(979, 5, ClosePic);
-    p.drawImage(939, 5, FreqPic);
-    p.drawImage(859, 5, PausePic);
-    p.drawImage(899, 5, StopPic);
-  }
+  if (state.buttons)
+    for (const ButtonPlace& b : kTextButtons) p.drawImage(b.at, ButtonPicture(b.button));
   if (state.readOut) forms_.FreqForm->PaintInto(p, {100, 100});
 }
 
@@ -442,11 +429,36 @@ long long TTextForm::SessionLength() const {
   return static_cast<long long>(StrToInt(forms_.GenBlockForm->Label2->text())) * 60000;
 }
 
-bool TTextForm::LampTimerRuns() const {
+const QImage& TTextForm::ButtonPicture(SessionButton button) const {
+  switch (button) {
+    case SessionButton::Minimise: return MinPic;
+    case SessionButton::Close: return ClosePic;
+    case SessionButton::Frequency: return FreqPic;
+    case SessionButton::Pause: return PausePic;
+    case SessionButton::Stop: break;
+  }
+  return StopPic;
+}
+
+SessionEffects TTextForm::Effects() const {
   const TGenBlockForm& gen = *forms_.GenBlockForm;
-  // The frequency drifts at the lamp ticks, also where no lamp is shown: a
-  // sound-only sleep session stayed at its first rate.
-  return !gen.ModeOff() && (gen.check[2]->Tag == 1 || gen.AutoDrift());
+  const auto on = [&](int box) { return gen.check[static_cast<size_t>(box)]->Tag == 1; };
+  return EffectsFor({.modeOff = gen.ModeOff(),
+                     .autoDrift = gen.AutoDrift(),
+                     .audial = on(1),
+                     .visual = on(2),
+                     .markers = on(3),
+                     .contrast = on(4),
+                     .pulseType = forms_.PulsForm->PulseType});
+}
+
+void TTextForm::StartTimers() {
+  const SessionEffects effects = Effects();
+  TextTimer.start();
+  if (effects.lampTicks) LampTimer.start();
+  if (effects.marks) MarkTimer.start();
+  if (effects.pictures) PsychoTimer.start();
+  Time.start();
 }
 
 void TTextForm::LampTimerTimer() {
@@ -491,9 +503,8 @@ void TTextForm::DriftStep() {
 }
 
 TTextForm::LampClock TTextForm::HearPulses(HeardPulse& heard, qint64& atNs) const {
-  const TGenBlockForm& gen = *forms_.GenBlockForm;
   const TPulsForm& puls = *forms_.PulsForm;
-  if (gen.ModeOff() || gen.check[1]->Tag != 1 || puls.PulseType <= 0 || !puls.Mp1.IsOpen()) return LampClock::Own;
+  if (!Effects().pulseFiles || !puls.Mp1.IsOpen()) return LampClock::Own;
   const std::optional<MediaPlayer::Heard> h = puls.Mp1.HeardNow();
   if (!h) return LampClock::Starting;
   heard.beats = PulseFileBeats(h->file);
@@ -547,9 +558,7 @@ void TTextForm::LampStarted() {
   scheduledLit_.reset();
   driftDue_ = LampTimer.Deadline();
   // Pulse sounds about to play with the lamps lead them from their first beat.
-  const TGenBlockForm& gen = *forms_.GenBlockForm;
-  if (!gen.ModeOff() && gen.check[1]->Tag == 1 && forms_.PulsForm->PulseType > 0)
-    LampTimer.SetNextDeadline(SteadyNs() + 5000000);
+  if (Effects().pulseFiles) LampTimer.SetNextDeadline(SteadyNs() + 5000000);
 }
 
 void TTextForm::ShowLampRate() {
@@ -623,7 +632,6 @@ void TTextForm::keyPressEvent(QKeyEvent* e) {
 }
 
 void TTextForm::DXDraw1MouseDown(Qt::MouseButton, int x, int y) {
-  const TGenBlockForm& gen = *forms_.GenBlockForm;
   const SessionButtonHits hit = HitSessionButtons(x, y);
   if (hit.minimise) {
     Minimise();
@@ -637,15 +645,16 @@ void TTextForm::DXDraw1MouseDown(Qt::MouseButton, int x, int y) {
     FreqPic = DrawReady(LoadPicture(forms_.ctx, "Textures\\f0.png"));
   }
   if (hit.pause) {
+    const SessionEffects effects = Effects();
     const auto toggle = [](auto& t) { t.isActive() ? t.stop() : t.start(); };
     toggle(TextTimer);
-    if (LampTimerRuns()) toggle(LampTimer);
-    if (gen.check[4]->Tag == 1) toggle(PsychoTimer);
-    if (gen.check[3]->Tag == 1) toggle(MarkTimer);
+    if (effects.lampTicks) toggle(LampTimer);
+    if (effects.pictures) toggle(PsychoTimer);
+    if (effects.marks) toggle(MarkTimer);
     toggle(Time);
     MediaPlayer& pulse = forms_.PulsForm->Mp1;
     if (!pulse.FileName().isEmpty() && pulse.IsOpen()) {
-      if (Time.isActive() && !gen.ModeOff() && gen.check[1]->Tag == 1)
+      if (Time.isActive() && effects.pulses)
         pulse.Play();
       else
         pulse.Stop();
@@ -675,9 +684,8 @@ void TTextForm::DXDraw1Finalize() {
   ShowPlanLength(false);
   for (QTimer* timer : {&TextTimer, &PsychoTimer, &MarkTimer, &Time}) timer->stop();
   LampTimer.stop();
-  const TGenBlockForm& gen = *forms_.GenBlockForm;
   MediaPlayer& pulse = forms_.PulsForm->Mp1;
-  if (!gen.ModeOff() && gen.check[1]->Tag == 1 && forms_.PulsForm->PulseType > 0 && pulse.IsOpen()) pulse.Stop();
+  if (Effects().pulseFiles && pulse.IsOpen()) pulse.Stop();
   // The session is over: the pulse panel's own test plays at full loudness. A pause keeps its fade.
   pulse.FadeTo(1, 0);
   lower();

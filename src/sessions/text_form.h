@@ -15,6 +15,8 @@
 #include "present/deadline_timer.h"
 #include "plans/plan.h"
 #include "present/session_surface.h"
+#include "sessions/session_buttons.h"
+#include "sessions/session_effects.h"
 #include "sessions/text_rules.h"
 #include "skin/background_picture.h"
 #include "skin/context.h"
@@ -32,7 +34,7 @@ struct TextFrameState {
   QString debug;  // the frequency, in debug mode
   QString clock;  // empty while the pointer is away from its corner
   bool buttons = false;
-  std::array<qint64, 5> buttonPictures{};
+  std::array<qint64, kTextButtons.size()> buttonPictures{};
   bool readOut = false;
   std::array<qint64, 5> readOutPictures{};
   bool operator==(const TextFrameState&) const = default;
@@ -58,11 +60,13 @@ class TTextForm : public QWidget, public FormLife {
   // The described tick: the lamps change, the frequency drifts, the interval
   // follows it.
   void LampTimerTimer();
+  // The effects the main panel's mode and options, and the pulse panel's
+  // choice, ask for now.
+  SessionEffects Effects() const;
+  // TextTimer, Time and the effect timers the options allow: a start, a resume.
+  void StartTimers();
   // Where the lamps take their rhythm from at a lamp tick: their own timer,
   // a pulse stream still starting, or the beats as heard.
-  // Whether the lamp tick runs in this session: with the lamps shown, or
-  // where the frequency drifts by itself.
-  bool LampTimerRuns() const;
   enum class LampClock { Own, Starting, Beats };
   // A lamp tick at `now` (steady clock, ns); with the beats, `heard` is where
   // the listener was at `heardAt`.
@@ -121,6 +125,7 @@ class TTextForm : public QWidget, public FormLife {
   // Loaded at creation; the five full-frame pictures are checked then and
   // decoded in the background, ready by the first session.
   QImage ClosePic, MinPic, FreqPic, PausePic, StopPic, LampOnPic, LampOffPic;
+  const QImage& ButtonPicture(SessionButton button) const;
   std::array<QImage, 3> PsychoPics;
   std::array<QImage, 2> MarkPics;
   // The session's large pictures start decoding on a worker thread; called

@@ -174,17 +174,6 @@ std::optional<LampChange> NextLampChange(const HeardPulse& heard, int rate, std:
   return std::nullopt;
 }
 
-SessionButtonHits HitSessionButtons(int x, int y) {
-  SessionButtonHits hits;
-  if (y < 5 || y > 45) return hits;
-  hits.minimise = x >= 819 && x <= 839;
-  hits.pause = x >= 859 && x <= 899;
-  hits.stop = x >= 899 && x <= 939;
-  hits.frequency = x >= 939 && x <= 978;
-  hits.close = x >= 979 && x <= 1019;
-  return hits;
-}
-
 QString ClockText(const QTime& time, const QLocale& locale) {
   // The long format is the one with seconds; it may end in a zone ("t"), which
   // a wall clock does not show.

@@ -61,13 +61,6 @@ struct LampChange {
 };
 std::optional<LampChange> NextLampChange(const HeardPulse& heard, int rate, std::int64_t after);
 
-// The on-screen buttons' click zones (surface pixels, 5 <= y <= 45). The
-// zones meet at x = 899 and 939, where a press hits both neighbours.
-struct SessionButtonHits {
-  bool minimise = false, pause = false, stop = false, frequency = false, close = false;
-};
-SessionButtonHits HitSessionButtons(int x, int y);
-
 // The sessions' clock: the locale's own time format, always with seconds and
 // without a time zone.
 QString ClockText(const QTime& time, const QLocale& locale);

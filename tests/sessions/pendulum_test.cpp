@@ -15,6 +15,7 @@
 #include "sessions/text_form.h"
 #include "support/program_fixture.h"
 #include "support/scaler_pictures.h"
+#include "support/session_buttons.h"
 
 namespace {
 
@@ -361,6 +362,39 @@ TEST_F(PendulumTest, TheScreenIsKeptAwakeOnlyWhileASessionIsOnScreen) {
   EXPECT_TRUE(settled(nullptr));
 }
 
+
+// Every button in the table acts on a press on its picture, and not on one
+// just outside its zone. The minimise zone reaches over the stop picture's
+// right edge, where the minimise acts.
+TEST_F(PendulumTest, EachButtonActsWhereItIsDrawnAndNotBesideItsZone) {
+  const auto acted = [&](SessionButton button) {
+    switch (button) {
+      case SessionButton::Minimise: return pendulum.Minimised;
+      case SessionButton::Close: return f.LogoForm->Closed;
+      case SessionButton::Stop: return !pendulum.DXDraw1->Initialized() && !pendulum.isVisible();
+      default: return false;
+    }
+  };
+  const auto press = [&](const ButtonPlace& b, QPoint at) {
+    StartPendulum();
+    f.LogoForm->Closed = false;
+    PressOnSurface(pendulum, *pendulum.DXDraw1, at);
+    return acted(b.button);
+  };
+  for (const ButtonPlace& b : kPendulumButtons) {
+    const QRect drawn = Drawn(b, pendulum.ButtonPicture(b.button));
+    SCOPED_TRACE(testing::Message() << "button " << static_cast<int>(b.button));
+    EXPECT_TRUE(press(b, drawn.center())) << drawn.center().x() << "," << drawn.center().y();
+    for (QPoint beside : JustOutside(b)) EXPECT_FALSE(press(b, beside)) << beside.x() << "," << beside.y();
+  }
+  const ButtonPlace& stop = kPendulumButtons[2];
+  ASSERT_EQ(stop.button, SessionButton::Stop);
+  for (int x : {929, 938}) {
+    EXPECT_FALSE(press(stop, {x, 20})) << x << ": where the zones meet, and on the stop picture's right edge";
+    EXPECT_TRUE(pendulum.Minimised) << x;
+  }
+  EXPECT_TRUE(platform.messages.empty());
+}
 
 TEST_F(PendulumTest, TrayResumesWhatWasMinimised) {
   // Before any session: the application comes back, nothing starts.

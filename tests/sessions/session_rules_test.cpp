@@ -1,7 +1,9 @@
-// The text session's arithmetic: line breaking, drift, lamp intervals and
-// the on-screen zones.
+// The text session's arithmetic: line breaking, drift, lamp intervals, the
+// effects the options ask for and the on-screen zones.
 #include <gtest/gtest.h>
 
+#include "sessions/session_buttons.h"
+#include "sessions/session_effects.h"
 #include "sessions/text_rules.h"
 
 // Failures show the text, not its code units.
@@ -189,6 +191,51 @@ TEST(LampPhase, NextChangeFollowsTheBeatsAsHeard) {
     if (!got) continue;
     EXPECT_EQ(got->inFrames, c.want->inFrames) << c.name;
     EXPECT_EQ(got->lit, c.want->lit) << c.name;
+  }
+}
+
+TEST(SessionEffects, FollowTheModeAndTheOptions) {
+  struct Case {
+    const char* name;
+    EffectOptions in;
+    // lamps, lampTicks, marks, pictures, pulses, pulseFiles
+    std::array<bool, 6> want;
+  };
+  constexpr EffectOptions all{.audial = true, .visual = true, .markers = true, .contrast = true, .pulseType = 2};
+  const auto with = [&](auto change) {
+    EffectOptions o = all;
+    change(o);
+    return o;
+  };
+  const Case cases[] = {
+      {"manual, every option", all, {true, true, true, true, true, true}},
+      {"automatic, every option", with([](auto& o) { o.autoDrift = true; }), {true, true, true, true, true, true}},
+      // Off: neither lamps nor pulses, nor lamp ticks, which would have no rate;
+      // marks and pictures as their boxes say.
+      {"off", with([](auto& o) { o.modeOff = true; }), {false, false, true, true, false, false}},
+      {"off, drifting too", with([](auto& o) { o.modeOff = o.autoDrift = true; }), {false, false, true, true, false, false}},
+      {"manual, no lamps", with([](auto& o) { o.visual = false; }), {false, false, true, true, true, true}},
+      // A drift with no lamp drawn still ticks, or the rate would stay.
+      {"drifting, no lamps", with([](auto& o) { o.autoDrift = true; o.visual = false; }),
+       {false, true, true, true, true, true}},
+      {"no pulse sounds", with([](auto& o) { o.audial = false; }), {true, true, true, true, false, false}},
+      // The player still plays a file it holds; a start gives it none.
+      {"no pulse type", with([](auto& o) { o.pulseType = 0; }), {true, true, true, true, true, false}},
+      {"marks alone", with([](auto& o) { o.visual = o.audial = o.contrast = false; }),
+       {false, false, true, false, false, false}},
+      {"pictures alone, drifting", with([](auto& o) { o.visual = o.audial = o.markers = false; o.autoDrift = true; }),
+       {false, true, false, true, false, false}},
+      {"nothing", EffectOptions{.pulseType = 2}, {false, false, false, false, false, false}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const SessionEffects e = EffectsFor(c.in);
+    EXPECT_EQ(e.lamps, c.want[0]);
+    EXPECT_EQ(e.lampTicks, c.want[1]);
+    EXPECT_EQ(e.marks, c.want[2]);
+    EXPECT_EQ(e.pictures, c.want[3]);
+    EXPECT_EQ(e.pulses, c.want[4]);
+    EXPECT_EQ(e.pulseFiles, c.want[5]);
   }
 }
 

@@ -21,6 +21,7 @@
 #include "base/app_error.h"
 #include "sound/sound_system.h"
 #include "support/program_fixture.h"
+#include "support/session_buttons.h"
 #include "texts/plain_text.h"
 
 namespace {
@@ -652,6 +653,39 @@ TEST_F(SessionTest, MinimiseAndEscStopTheEffects) {
   EXPECT_FALSE(f.LogoForm->Closed) << "only debug mode ends the program";
   text.DXDraw1MouseDown(Qt::LeftButton, 1000, 20);
   EXPECT_TRUE(f.LogoForm->Closed);
+}
+
+// Every button in the table acts on a press on its picture, and not on one
+// just outside its zone, where the neighbour's action may still run.
+TEST_F(SessionTest, EachButtonActsWhereItIsDrawnAndNotBesideItsZone) {
+  UseText("x\n");
+  const auto acted = [&](SessionButton button, qint64 pausePicture) {
+    switch (button) {
+      case SessionButton::Minimise: return text.Minimised;
+      case SessionButton::Close: return f.LogoForm->Closed;
+      case SessionButton::Frequency: return text.FreqPanelShown;
+      case SessionButton::Pause: return text.PausePic.cacheKey() != pausePicture;  // reloaded as play or pause
+      case SessionButton::Stop: return !text.DXDraw1->Initialized();
+    }
+    return false;
+  };
+  const auto press = [&](const ButtonPlace& b, QPoint at) {
+    Start();
+    f.LogoForm->Closed = false;
+    const qint64 pausePicture = text.PausePic.cacheKey();
+    QWidget* view = nullptr;
+    PressOnSurface(text, *text.DXDraw1, at, &view);
+    const bool did = acted(b.button, pausePicture);
+    if (view) QTest::mouseRelease(view, Qt::LeftButton);
+    return did;
+  };
+  for (const ButtonPlace& b : kTextButtons) {
+    const QRect drawn = Drawn(b, text.ButtonPicture(b.button));
+    SCOPED_TRACE(testing::Message() << "button " << static_cast<int>(b.button));
+    EXPECT_TRUE(press(b, drawn.center())) << drawn.center().x() << "," << drawn.center().y();
+    for (QPoint beside : JustOutside(b)) EXPECT_FALSE(press(b, beside)) << beside.x() << "," << beside.y();
+  }
+  EXPECT_TRUE(platform.messages.empty());
 }
 
 class DebugSessionTest : public SessionTest {
