@@ -19,6 +19,7 @@
 #include "shell/ini_file.h"
 #include "shell/platform.h"
 #include "shell/sound/sound_system.h"
+#include "shell/status_notifier_item.h"
 #include "shell/toggles.h"
 
 bool IsTrayResumeGesture(QSystemTrayIcon::ActivationReason why, bool trayOverDBus) {
@@ -123,6 +124,11 @@ void TLogoForm::AddTrayIcon() {
   // Shown also with no tray yet: the toolkit docks it into a tray that
   // appears later, or starts again.
   Tray->show();
+  if (overDBus) return;  // the toolkit's own item follows the host's restarts
+  auto* late = new StatusNotifierItem(Tray);
+  late->icon = Tray->icon();
+  late->toolTip = Tray->toolTip();
+  connect(late, &StatusNotifierItem::Activated, this, [this] { Guard(forms_.ctx.platform, [this] { TrayCallback(); }); });
 }
 
 void TLogoForm::FormDestroy() {
