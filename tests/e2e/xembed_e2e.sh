@@ -44,23 +44,6 @@ undocked() {
   done
   return 1
 }
-# The D-Bus tray host; $item is the name the program's icon registered with it.
-start_watcher() {
-  "$WATCHER" >"$work/items" 2>>"$work/watcher.log" &
-  watcherpid=$!
-  item=""
-  for _ in $(seq 1 50); do
-    item="$(grep -v '^ready$' "$work/items" | head -n1 || true)"
-    [ -n "$item" ] && return 0
-    sleep 0.1
-  done
-  return 1
-}
-activate() {
-  dbus-send --session --type=method_call --dest="$item" /StatusNotifierItem org.kde.StatusNotifierItem.Activate \
-    int32:0 int32:0 || fail "the icon's item did not take the click"
-}
-
 cp -r "$APPDIR" "$work/app"
 app="$work/app"
 printf '[SAFETY]\nAccepted=1\n[OPTIONS]\nLabel2=05\nRadio6=0\nRadio9=1\n[MUSAMBIENT]\nMusamb=0\n' >"$app/Config.ini"
@@ -115,13 +98,14 @@ e2e_becomes_iconic "$win" 0 || fail "the restarted tray's icon did not bring the
 
 # A tray over D-Bus comes after the program (ten rounds), and comes again.
 for host in first restarted; do
-  start_watcher || fail "the icon did not register with the $host D-Bus tray that came after the program"
+  e2e_start_watcher "$WATCHER"
+  e2e_wait_item || fail "the icon did not register with the $host D-Bus tray that came after the program"
   undocked || fail "with the $host D-Bus tray there the icon is still in the XEmbed tray as well"
   rounds=10; [ "$host" = first ] || rounds=1
   for round in $(seq 1 "$rounds"); do
     xdotool key Escape
     e2e_becomes_iconic "$win" 1 || fail "$host D-Bus tray, round $round: Esc left the session on screen"
-    activate
+    e2e_activate_item || fail "the icon's item did not take the click"
     e2e_becomes_iconic "$win" 0 || fail "$host D-Bus tray, round $round: an activation did not bring the session back"
     e2e_iconic "$gen" || fail "$host D-Bus tray, round $round: the main panel came back over the session"
     sleep 0.3
