@@ -101,6 +101,9 @@ for host in first restarted; do
   e2e_start_watcher "$WATCHER"
   e2e_wait_item || fail "the icon did not register with the $host D-Bus tray that came after the program"
   undocked || fail "with the $host D-Bus tray there the icon is still in the XEmbed tray as well"
+  convert "$app/Textures/icon.png" rgba:"$work/icon.rgba"
+  tip="$("$HERE/sni_item_shows.py" "$item" "$work/icon.rgba")" || fail "the $host D-Bus tray is shown another icon"
+  [ "$tip" = "Orvanta v2.0 - SP1" ] || fail "the $host D-Bus tray shows the tooltip \"$tip\""
   rounds=10; [ "$host" = first ] || rounds=1
   for round in $(seq 1 "$rounds"); do
     xdotool key Escape
