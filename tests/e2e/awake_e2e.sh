@@ -59,13 +59,6 @@ start_program() {
   pid=$!
   e2e_wait_window "Orvanta v2.0 - SP1" 30 >/dev/null || fail "no main panel"
 }
-end_program() {
-  kill -TERM "$pid"
-  local status=0
-  e2e_wait_exit "$pid" 15 || status=$?
-  pid=""
-  [ "$status" -eq 0 ] || fail "exit status $status"
-}
 
 cp -r "$APPDIR" "$work/app"
 app="$work/app"
@@ -123,7 +116,7 @@ tail -n1 "$work/calls" | grep -q "^Inhibit org.orvanta.Orvanta $((win)) .* flags
 [ "$(saver_on_over 6)" -eq 0 ] || fail "the screen saver came on over the second session"
 
 # The program's end lets go.
-end_program
+e2e_end_program
 calls_become UnInhibit 3 || fail "the program's end did not let go"
 tail -n1 "$work/calls" | grep -q "^UnInhibit 101$" || fail "the end let go of $(tail -n1 "$work/calls")"
 sed 's/^/awake: /' "$work/calls"
@@ -149,7 +142,7 @@ xdotool mousemove 1150 57 click 1   # the stop button
 calls_become UnInhibit 2 || fail "a stop did not close the portal's request"
 start_session "again with the portal"
 calls_become Inhibit 3 || fail "the third session did not ask the portal"
-end_program
+e2e_end_program
 calls_become UnInhibit 3 || fail "the program's end did not close the portal's request"
 for n in 1 2 3; do grep -qx "UnInhibit $n" "$log" || fail "the portal's request $n was not the one closed"; done
 sed 's/^/awake: portal: /' "$log"

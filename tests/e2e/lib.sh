@@ -108,6 +108,15 @@ e2e_wait_exit() {
   return 124
 }
 
+# Ends the program at $pid as a logout does; it must exit cleanly.
+e2e_end_program() {
+  kill -TERM "$pid"
+  local status=0
+  e2e_wait_exit "$pid" 15 || status=$?
+  pid=""
+  [ "$status" -eq 0 ] || fail "exit status $status"
+}
+
 e2e_check_config() {
   local ini="$1" tag="$2"
   [ -f "$ini" ] || fail "[$tag] no Config.ini written"
