@@ -128,7 +128,8 @@ void TLogoForm::AddTrayIcon() {
   auto* late = new StatusNotifierItem(Tray);
   late->icon = Tray->icon();
   late->toolTip = Tray->toolTip();
-  connect(late, &StatusNotifierItem::Activated, this, [this] { Guard(forms_.ctx.platform, [this] { TrayCallback(); }); });
+  connect(late, &StatusNotifierItem::Activated, this,
+          [this] { Guard(forms_.ctx.platform, [this] { TrayCallback(); }); });
 }
 
 void TLogoForm::FormDestroy() {

@@ -146,11 +146,11 @@ StatusNotifierItem::StatusNotifierItem(QSystemTrayIcon* xembed)
   qDBusRegisterMetaType<sni::ToolTip>();
   new ItemAdaptor(this);
   QDBusConnection bus = QDBusConnection::sessionBus();
-  watcher_ = new QDBusServiceWatcher(kWatcher, bus, QDBusServiceWatcher::WatchForOwnerChange, this);
   if (!bus.isConnected()) return;
   bus.registerObject(kItemPath, this);
   bus.registerService(service);
-  connect(watcher_, &QDBusServiceWatcher::serviceOwnerChanged, this, &StatusNotifierItem::LookForHost);
+  auto* watcher = new QDBusServiceWatcher(kWatcher, bus, QDBusServiceWatcher::WatchForOwnerChange, this);
+  connect(watcher, &QDBusServiceWatcher::serviceOwnerChanged, this, &StatusNotifierItem::LookForHost);
   // A watcher that is there may get its host later, or lose it.
   bus.connect(kWatcher, kWatcherPath, kWatcher, QStringLiteral("StatusNotifierHostRegistered"), this,
               SLOT(LookForHost()));
@@ -160,8 +160,8 @@ StatusNotifierItem::StatusNotifierItem(QSystemTrayIcon* xembed)
 }
 
 void StatusNotifierItem::LookForHost() {
-  QDBusMessage ask = QDBusMessage::createMethodCall(kWatcher, kWatcherPath, QStringLiteral("org.freedesktop.DBus.Properties"),
-                                                    QStringLiteral("Get"));
+  QDBusMessage ask = QDBusMessage::createMethodCall(
+      kWatcher, kWatcherPath, QStringLiteral("org.freedesktop.DBus.Properties"), QStringLiteral("Get"));
   ask << kWatcher << QStringLiteral("IsStatusNotifierHostRegistered");
   auto* pending = new QDBusPendingCallWatcher(QDBusConnection::sessionBus().asyncCall(ask), this);
   const int look = ++looks_;

@@ -4,7 +4,6 @@
 #include <QObject>
 #include <QString>
 
-class QDBusServiceWatcher;
 class QSystemTrayIcon;
 
 // The tray icon over D-Bus (StatusNotifierItem) for a tray host that comes
@@ -35,6 +34,5 @@ class StatusNotifierItem : public QObject {
   void Register();
 
   QSystemTrayIcon* xembed_;
-  QDBusServiceWatcher* watcher_;
   int looks_ = 0;  // so that only the newest look's answer counts
 };
