@@ -18,7 +18,7 @@ PACKAGES=(
 # install them.
 TEST_PACKAGES=(
   libgtest-dev libgmock-dev googletest libbenchmark-dev
-  xvfb xauth xdotool imagemagick x11-utils x11-xserver-utils openbox trayer xfwm4 xfce4-panel mutter xwayland dbus-daemon dbus-bin python3-dbus python3-gi tesseract-ocr tesseract-ocr-rus
+  xvfb xauth xdotool imagemagick x11-utils x11-xserver-utils openbox trayer xfwm4 xfce4-panel kwin-x11 mutter xwayland dbus-daemon dbus-bin python3-dbus python3-gi tesseract-ocr tesseract-ocr-rus
   pulseaudio pulseaudio-utils pipewire pipewire-bin wireplumber pipewire-pulse
   desktop-file-utils appstream lintian gdb
   pandoc calibre

@@ -15,11 +15,12 @@
 #include "panels/puls_form.h"
 #include "sessions/pendulum_form.h"
 #include "sessions/text_form.h"
-#include "skin/image_control.h"
-#include "settings/ini_file.h"
 #include "platform/platform.h"
-#include "sound/sound_system.h"
+#include "platform/status_notifier_item.h"
+#include "settings/ini_file.h"
+#include "skin/image_control.h"
 #include "skin/toggles.h"
+#include "sound/sound_system.h"
 
 bool IsTrayResumeGesture(QSystemTrayIcon::ActivationReason why, bool trayOverDBus) {
   return why == (trayOverDBus ? QSystemTrayIcon::Trigger : QSystemTrayIcon::DoubleClick);
@@ -123,6 +124,12 @@ void TLogoForm::AddTrayIcon() {
   // Shown also with no tray yet: the toolkit docks it into a tray that
   // appears later, or starts again.
   Tray->show();
+  if (overDBus) return;  // the toolkit's own item follows the host's restarts
+  auto* late = new StatusNotifierItem(Tray);
+  late->icon = Tray->icon();
+  late->toolTip = Tray->toolTip();
+  connect(late, &StatusNotifierItem::Activated, this,
+          [this] { Guard(forms_.ctx.platform, [this] { TrayCallback(); }); });
 }
 
 void TLogoForm::FormDestroy() {

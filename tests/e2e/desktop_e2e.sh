@@ -38,8 +38,7 @@ printf '[OPTIONS]\nLabel2=05\nRadio6=0\nRadio9=1\nOsciTimeType=1\n[MUSAMBIENT]\n
 e2e_start_x 1280x1024
 openbox >/dev/null 2>&1 &
 wmpid=$!
-"$WATCHER" >"$work/items" 2>"$work/watcher.log" &
-watcherpid=$!
+e2e_start_watcher "$WATCHER"
 for _ in $(seq 1 50); do grep -q ready "$work/items" && break; sleep 0.1; done
 grep -q ready "$work/items" || { cat "$work/watcher.log"; fail "the tray host did not start"; }
 sleep 0.5
@@ -48,9 +47,7 @@ ORVANTA_POWEROFF_DRYRUN="$work/poweroff.log" SDL_AUDIODRIVER=dummy "$app/orvanta
 pid=$!
 gen="$(e2e_wait_window "Orvanta v2.0 - SP1" 20)" || { cat "$work/log"; fail "main panel never appeared"; }
 sleep 5.5
-item=""
-for _ in $(seq 1 30); do item="$(grep -v '^ready$' "$work/items" | head -n1 || true)"; [ -n "$item" ] && break; sleep 0.1; done
-[ -n "$item" ] || fail "the tray icon never registered with the host"
+e2e_wait_item || fail "the tray icon never registered with the host"
 gx=568
 
 # --- A text session, minimised, then a click on the tray icon over D-Bus.
@@ -62,8 +59,7 @@ click_surface 829 20
 sleep 1
 e2e_iconic "$win" || fail "the minimise button left the session on screen"
 echo "minimised text session: $(cpu_over 5) % of one core"
-dbus-send --session --type=method_call --dest="$item" /StatusNotifierItem org.kde.StatusNotifierItem.Activate \
-  int32:0 int32:0
+e2e_activate_item
 sleep 1
 e2e_iconic "$win" && fail "a click on the tray icon did not bring the session back"
 e2e_shot "$SHOTS/desktop-tray-resumed.png"
@@ -75,8 +71,7 @@ for way in tray taskbar; do
     click_surface 829 20
     e2e_becomes_iconic "$win" 1 || fail "$way round $round: the minimise button left the session on screen"
     if [ "$way" = tray ]; then
-      dbus-send --session --type=method_call --dest="$item" /StatusNotifierItem org.kde.StatusNotifierItem.Activate \
-        int32:0 int32:0
+      e2e_activate_item
     else
       xdotool windowactivate "$win"
     fi
@@ -87,6 +82,15 @@ for way in tray taskbar; do
   e2e_runs || fail "after ten resumes by the $way the session does not run"
 done
 echo "desktop: ten resumes in a row by the tray over D-Bus and ten by the taskbar"
+
+# --- The tray host starts again: the icon registers with the new one.
+kill "$watcherpid"; wait "$watcherpid" 2>/dev/null || true
+e2e_start_watcher "$WATCHER"
+e2e_wait_item || fail "the tray icon did not register with the restarted host"
+click_surface 829 20
+e2e_becomes_iconic "$win" 1 || fail "the minimise button left the session on screen"
+e2e_activate_item
+e2e_becomes_iconic "$win" 0 || fail "a click on the icon in the restarted tray did not bring the session back"
 
 # --- Minimised again, then brought back by the window manager, as from a taskbar.
 click_surface 829 20
@@ -100,8 +104,7 @@ e2e_runs || fail "the session came back from the taskbar frozen"
 # --- Minimised by the window manager ("show desktop", a taskbar click): the
 # steps of the minimise button, so the tray brings it back the same way.
 tray_click() {
-  dbus-send --session --type=method_call --dest="$item" /StatusNotifierItem org.kde.StatusNotifierItem.Activate \
-    int32:0 int32:0 || fail "the tray icon's item did not take the click"
+  e2e_activate_item || fail "the tray icon's item did not take the click"
 }
 xdotool windowminimize "$win" || fail "openbox was not asked to minimise the text session"
 sleep 1

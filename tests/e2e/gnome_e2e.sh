@@ -104,13 +104,6 @@ start() {
   ORVANTA_POWEROFF_DRYRUN="$work/poweroff.log" SDL_AUDIODRIVER=dummy "$app/orvanta" "$@" >"$work/log" 2>&1 &
   pid=$!
 }
-stop_program() {
-  kill -TERM "$pid"
-  local status=0
-  e2e_wait_exit "$pid" 15 || status=$?
-  pid=""
-  [ "$status" -eq 0 ] || fail "exit status $status"
-}
 
 cp -r "$APPDIR" "$work/app"
 app="$work/app"
@@ -199,7 +192,7 @@ xdotool search --onlyvisible --name '^Сеанс$' >/dev/null 2>&1 && fail "the 
 echo "gnome: the session ended ${took} s after its last resume"
 becomes_iconic "$gen" 0 || fail "the main panel stayed minimised after the session"
 [ -e "$work/poweroff.log" ] && fail "power-off asked for with the box off"
-stop_program
+e2e_end_program
 
 # ---------------------------------------------------------------- second monitor
 # The main panel on the right-hand monitor: the pendulum opens there and hands
@@ -223,7 +216,7 @@ geometry_is "$size2+$x2+$y2" || fail "the text session is not on the second moni
 xprop -id "$twin" _NET_WM_STATE | grep -q _NET_WM_STATE_FULLSCREEN || fail "the text session is not full screen"
 runs "$twin" || fail "the text session after the pendulum does not run"
 shot "$twin" "$SHOTS/gnome-text-second-monitor.png"
-stop_program
+e2e_end_program
 
 echo "gnome: all passed"
 echo passed >"$VERDICT"

@@ -108,6 +108,15 @@ e2e_wait_exit() {
   return 124
 }
 
+# Ends the program at $pid as a logout does; it must exit cleanly.
+e2e_end_program() {
+  kill -TERM "$pid"
+  local status=0
+  e2e_wait_exit "$pid" 15 || status=$?
+  pid=""
+  [ "$status" -eq 0 ] || fail "exit status $status"
+}
+
 e2e_check_config() {
   local ini="$1" tag="$2"
   [ -f "$ini" ] || fail "[$tag] no Config.ini written"
@@ -136,6 +145,29 @@ e2e_check_sound() {
   local rms
   rms="$(sox -t f32 -r 44100 -c 2 "$raw" -n stat 2>&1 | awk '/RMS +amplitude/{print $3}')"
   awk -v r="$rms" 'BEGIN{exit !(r > 0.005)}' || fail "[$tag] sound output is silent (RMS $rms)"
+}
+
+# The stand-in D-Bus tray host (tests/e2e/sni_watcher) on the run's bus: its id
+# in $watcherpid, and the items that register with it in $work/items.
+e2e_start_watcher() {
+  "$1" >"$work/items" 2>>"$work/watcher.log" &
+  watcherpid=$!
+}
+# Waits five seconds for the program's icon to register with that host; its
+# name on the bus in $item.
+e2e_wait_item() {
+  item=""
+  for _ in $(seq 1 50); do
+    item="$(grep -v '^ready$' "$work/items" | head -n1 || true)"
+    [ -n "$item" ] && return 0
+    sleep 0.1
+  done
+  return 1
+}
+# A click on that icon as a D-Bus tray reports it.
+e2e_activate_item() {
+  dbus-send --session --type=method_call --dest="$item" /StatusNotifierItem org.kde.StatusNotifierItem.Activate \
+    int32:0 int32:0
 }
 
 # Whether the window manager has the window minimised.
