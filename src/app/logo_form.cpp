@@ -18,7 +18,7 @@
 #include "skin/image_control.h"
 #include "settings/ini_file.h"
 #include "platform/platform.h"
-#include "sound/sound_system.h"
+#include "sound/media_player.h"
 #include "skin/toggles.h"
 
 bool IsTrayResumeGesture(QSystemTrayIcon::ActivationReason why, bool trayOverDBus) {
