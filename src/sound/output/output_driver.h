@@ -25,11 +25,15 @@ class OutputHost {
 
 // The contract between the engine (AudioOutput) and an output driver: 44100 Hz
 // float32 stereo, voices numbered 0..Mixer::kMaxVoices-1. A driver sees only
-// voices, never a player. All calls below come from the thread that changes the
-// mix (the toolkit's, or the one that first opens the output), never under the
-// mix lock: a driver's own thread takes the mix lock inside the driver's lock,
-// so the engine takes the driver's lock first or not at all. Callbacks handed
-// in (`back`, `take`) run inside the driver's lock and take the mix lock.
+// voices, never a player; what it plays it asks of OutputHost.
+// Locks: no call comes under the mix lock. A driver's own thread takes the mix
+// lock inside the driver's lock, so the engine takes the driver's lock first
+// or not at all; the callbacks handed in (`back`, `take`) run inside the
+// driver's lock and take the mix lock themselves.
+// Threads: a driver opens (its table entry) on whichever thread first opens
+// the output, often a worker ahead of the first sound. Calls marked [mix] come
+// from the thread that changed the mix, the toolkit's in the program; those
+// marked [toolkit] from the toolkit's thread; the rest from any thread.
 class OutputDriver {
  public:
   virtual ~OutputDriver() = default;
@@ -41,40 +45,40 @@ class OutputDriver {
   // How far ahead of the listener the mix of `voice` may run, in ms.
   virtual int AheadMs(int voice) const = 0;
 
-  // The voice plays: its own stream opens (at the latency its use asks for)
-  // or, open, asks for data again; a driver with one stream wakes it from rest.
+  // [mix] The voice plays: its own stream opens (at the latency its use asks
+  // for) or, open, asks for data again; a driver with one stream wakes it.
   virtual void Play(int voice) = 0;
-  // Whether the voice holds a stream of its own; Close() lets it go. Asked once
-  // a second on the toolkit's thread, which closes what stays silent.
+  // [toolkit] Whether the voice holds a stream of its own; Close() lets it go.
+  // Asked once a second until the output rests; what stays silent closes.
   virtual bool IsOpen(int voice) const = 0;
   virtual void Close(int voice) = 0;
 
-  // The voice stopped or changed sound: what it still has queued unheard is
+  // [mix] The voice stopped or changed sound: what it still has queued unheard is
   // dropped, and how many frames that was is returned. None from a driver
   // that keeps no queue of its own per voice (its device plays its buffer out).
   virtual std::optional<std::int64_t> Flush(int voice) = 0;
-  // What is queued unheard is replaced, for a volume change or a fade to be
+  // [mix] What is queued unheard is replaced, for a volume change or a fade to be
   // heard at once: `back(unheard)` moves the voice's mix back by at most that
   // many frames and says how many; the driver writes that span again.
   virtual void Rewrite(int voice, const std::function<std::int64_t(std::int64_t)>& back) = 0;
-  // The seek of a cut at a seam: `back()` moves the mix back and says by how
+  // [mix] The seek of a cut at a seam: `back()` moves the mix back and says by how
   // much; the next write goes over that much of the queue. A driver whose
   // queue is short enough to be heard out calls neither.
   virtual void TakeBack(int voice, const std::function<std::int64_t()>& back) = 0;
 
-  // The heard position: the frames of `voice` mixed and not yet heard, handed
+  // [toolkit] The heard position: the frames of `voice` mixed and not yet heard, handed
   // to `take` at once under the driver's lock, dated by `take` on the steady
   // clock; `take` says whether the voice plays. False: cannot tell yet.
   virtual bool Unheard(int voice, const std::function<bool(std::int64_t)>& take) const = 0;
 
-  // Rest: nothing has played for a second (the toolkit's thread; only drivers
-  // fed by Render() hear of it). At rest no stream is held open: a driver with
-  // a stream per voice rests once every voice's stream closed.
+  // [toolkit] Rest: nothing has played for a second (only drivers fed by
+  // Render() hear of it). At rest no stream is held open: a driver with a
+  // stream per voice rests once every voice's stream closed.
   virtual void Rest() = 0;
   virtual bool Resting() const = 0;
 
-  // False once the output is gone (the server quit); the engine then opens the
-  // next driver of its table. Asked once a second on the toolkit's thread.
+  // [toolkit] False once the output is gone (the server quit); the engine then
+  // opens the next driver of its table. Asked with IsOpen().
   virtual bool Alive() const = 0;
 };
 
