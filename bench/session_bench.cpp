@@ -41,6 +41,7 @@
 #include "sessions/text_form.h"
 #include "platform/qt_platform.h"
 #include "sound/audio_output.h"
+#include "sound/media_player.h"
 #include "sound/sound_system.h"
 
 namespace fs = std::filesystem;

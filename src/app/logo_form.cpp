@@ -19,6 +19,7 @@
 #include "platform/status_notifier_item.h"
 #include "settings/ini_file.h"
 #include "skin/image_control.h"
+#include "sound/media_player.h"
 #include "skin/toggles.h"
 #include "sound/sound_system.h"
 

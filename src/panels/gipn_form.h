@@ -1,7 +1,7 @@
 #pragma once
 
 #include "panels/instrument_panel.h"
-#include "sound/sound_system.h"
+#include "sound/media_player.h"
 
 // The hypnosis-induction panel: induction on or off, and its depth.
 class TGipnForm : public InstrumentPanel {

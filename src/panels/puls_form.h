@@ -3,7 +3,7 @@
 #include <QString>
 
 #include "panels/instrument_panel.h"
-#include "sound/sound_system.h"
+#include "sound/media_player.h"
 
 // The pulse-sound panel: which pulse train accompanies the text session.
 class TPulsForm : public InstrumentPanel {

@@ -13,7 +13,7 @@
 #include "sessions/text_rules.h"
 #include "base/app_error.h"
 #include "platform/platform.h"
-#include "sound/sound_system.h"
+#include "sound/media_player.h"
 
 namespace {
 constexpr long long kLongestPhase = 1200000;  // 20 minutes

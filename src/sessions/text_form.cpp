@@ -22,6 +22,7 @@
 #include "base/app_error.h"
 #include "skin/convert.h"
 #include "platform/platform.h"
+#include "sound/media_player.h"
 #include "sound/sound_system.h"
 #include "texts/reading_text.h"
 

@@ -1,3 +1,5 @@
+#include "sound/media_player.h"
+
 #include "base/app_error.h"
 #include "sound/audio_output.h"
 #include "sound/decoder.h"
@@ -43,7 +45,11 @@ void PostNotify(MediaPlayer* player) {
 
 MediaPlayer::MediaPlayer(SoundSystem& sound, QObject* parent)
     : QObject(parent), sound_(sound), state_(std::make_unique<State>(sound.Output())) {
-  state_->voice = state_->out.AddPlayerVoice(this);
+  state_->voice = state_->out.AddVoice([this](AudioOutput::VoiceEvent event) {
+    QMetaObject::invokeMethod(
+        this, event == AudioOutput::VoiceEvent::Ended ? &MediaPlayer::Notify : &MediaPlayer::HandedOver,
+        Qt::QueuedConnection);
+  });
   if (state_->voice < 0) throw AppError("Too many media players");
   state_->lead.setSingleShot(true);
   state_->lead.setTimerType(Qt::PreciseTimer);
@@ -151,7 +157,7 @@ std::optional<MediaPlayer::Heard> MediaPlayer::HeardNow() const {
   return h;
 }
 
-MediaPlayer::~MediaPlayer() { state_->out.RemovePlayerVoice(state_->voice); }
+MediaPlayer::~MediaPlayer() { state_->out.RemoveVoice(state_->voice); }
 
 void MediaPlayer::Open() {
   // Decoded first: at a hand-over the sound that ended is heard to its seam

@@ -19,7 +19,7 @@
 #include "sessions/pendulum_form.h"
 #include "sessions/text_form.h"
 #include "base/app_error.h"
-#include "sound/sound_system.h"
+#include "sound/media_player.h"
 #include "support/program_fixture.h"
 #include "support/session_buttons.h"
 #include "texts/plain_text.h"

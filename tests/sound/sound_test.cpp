@@ -3,6 +3,7 @@
 #include "sound/decoder.h"
 #include "sound/mixer.h"
 #include "sound/audio_output.h"
+#include "sound/media_player.h"
 #include "sound/sound_system.h"
 
 #include <gtest/gtest.h>

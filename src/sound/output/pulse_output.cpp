@@ -1,6 +1,7 @@
 #include "sound/output/pulse_output.h"
 
 #include "base/shared_library.h"
+#include "sound/mixer.h"
 
 #include <pulse/context.h>
 #include <pulse/error.h>
@@ -11,6 +12,9 @@
 #include <QtGlobal>
 
 #include <algorithm>
+#include <array>
+#include <cstdlib>
+#include <cstring>
 #include <exception>
 #include <sys/time.h>
 #include <optional>
@@ -30,6 +34,17 @@ ORV_SHARED_LIBRARY(PulseApi, Pulse, "libpulse.so.0", ORV_PULSE_FUNCTIONS)
 
 namespace {
 constexpr int kFrameBytes = 2 * sizeof(float);
+constexpr int kRate = 44100;
+
+// The sound server is spoken to directly unless SDL is told to use another driver.
+bool ServerWanted() {
+  const char* driver = std::getenv("SDL_AUDIODRIVER");
+  return !driver || !*driver || std::strcmp(driver, "pulseaudio") == 0 || std::strcmp(driver, "pulse") == 0;
+}
+
+int LatencyMs(int voice) {
+  return voice == Mixer::kClickVoice ? PulseOutput::kClickLatencyMs : PulseOutput::kPlayerLatencyMs;
+}
 }  // namespace
 
 struct PulseOutput::Impl {
@@ -37,7 +52,7 @@ struct PulseOutput::Impl {
   pa_threaded_mainloop* loop = nullptr;
   pa_context* context = nullptr;
   pa_sample_spec spec{};
-  Render render;
+  OutputHost* host = nullptr;
   struct Slot {
     PulseOutput* owner = nullptr;
     int voice = 0;
@@ -46,7 +61,7 @@ struct PulseOutput::Impl {
     std::int64_t seekBack = 0;  // frames the next write goes back over
     int latencyMs = 0;
   };
-  std::array<Slot, kMaxStreams> slots;
+  std::array<Slot, kMaxStreams> streams;
 
   // Holds the server thread's lock for a scope.
   struct Lock {
@@ -86,7 +101,12 @@ struct PulseOutput::Impl {
   }
 };
 
-std::unique_ptr<PulseOutput> PulseOutput::Connect(int rate, Render render) {
+std::unique_ptr<OutputDriver> PulseOutput::OpenDriver(OutputHost& host, QString& /*failure*/) {
+  if (!ServerWanted()) return nullptr;
+  return Connect(kRate, host);
+}
+
+std::unique_ptr<PulseOutput> PulseOutput::Connect(int rate, OutputHost& host) {
   const PulseApi* api = nullptr;
   try {
     api = &Pulse();
@@ -97,9 +117,9 @@ std::unique_ptr<PulseOutput> PulseOutput::Connect(int rate, Render render) {
   out->impl_ = std::make_unique<Impl>();
   Impl& impl = *out->impl_;
   impl.api = api;
-  impl.render = std::move(render);
+  impl.host = &host;
   impl.spec = pa_sample_spec{PA_SAMPLE_FLOAT32LE, static_cast<uint32_t>(rate), 2};
-  for (int v = 0; v < kMaxStreams; ++v) impl.slots[v] = Impl::Slot{out.get(), v, nullptr, 0, 0, 0};
+  for (int v = 0; v < kMaxStreams; ++v) impl.streams[v] = Impl::Slot{out.get(), v, nullptr, 0, 0, 0};
 
   impl.loop = api->pa_threaded_mainloop_new();
   if (!impl.loop) return nullptr;
@@ -133,7 +153,7 @@ PulseOutput::~PulseOutput() {
   if (impl_->loop) {
     {
       Impl::Lock lock(*impl_);
-      for (auto& slot : impl_->slots) {
+      for (auto& slot : impl_->streams) {
         if (!slot.stream) continue;
         api.pa_stream_set_write_callback(slot.stream, nullptr, nullptr);
         api.pa_stream_disconnect(slot.stream);
@@ -152,7 +172,7 @@ void PulseOutput::Open(int voice, int latencyMs) {
   Impl& impl = *impl_;
   const PulseApi& api = *impl.api;
   Impl::Lock lock(impl);
-  Impl::Slot& slot = impl.slots[voice];
+  Impl::Slot& slot = impl.streams[voice];
   if (slot.stream) return;
   pa_stream* stream = api.pa_stream_new(impl.context, "Orvanta", &impl.spec, nullptr);
   if (!stream) return;
@@ -187,7 +207,7 @@ void PulseOutput::Open(int voice, int latencyMs) {
 void PulseOutput::Close(int voice) {
   Impl& impl = *impl_;
   Impl::Lock lock(impl);
-  Impl::Slot& slot = impl.slots[voice];
+  Impl::Slot& slot = impl.streams[voice];
   if (!slot.stream) return;
   impl.api->pa_stream_set_write_callback(slot.stream, nullptr, nullptr);
   impl.api->pa_stream_disconnect(slot.stream);
@@ -197,22 +217,40 @@ void PulseOutput::Close(int voice) {
 
 bool PulseOutput::IsOpen(int voice) const {
   Impl::Lock lock(*impl_);
-  return impl_->slots[voice].stream != nullptr;
+  return impl_->streams[voice].stream != nullptr;
 }
 
 void PulseOutput::Kick(int voice) {
   Impl& impl = *impl_;
   Impl::Lock lock(impl);
-  const Impl::Slot& slot = impl.slots[voice];
+  const Impl::Slot& slot = impl.streams[voice];
   if (!impl.Ready(slot)) return;  // a stream still connecting asks by itself once it is ready
   const size_t wanted = impl.api->pa_stream_writable_size(slot.stream);
   if (wanted != static_cast<size_t>(-1) && wanted > 0) Write(voice, wanted);
 }
 
-std::int64_t PulseOutput::Flush(int voice) {
+QString PulseOutput::Name() const { return QStringLiteral("pulseaudio"); }
+
+int PulseOutput::BufferFrames() const { return kClickLatencyMs * kRate / 1000; }
+
+int PulseOutput::AheadMs(int voice) const { return LatencyMs(voice); }
+
+void PulseOutput::Play(int voice) {
+  if (IsOpen(voice))
+    Kick(voice);
+  else
+    Open(voice, LatencyMs(voice));
+}
+
+bool PulseOutput::Resting() const {
+  Impl::Lock lock(*impl_);
+  return std::none_of(impl_->streams.begin(), impl_->streams.end(), [](const Impl::Slot& s) { return s.stream; });
+}
+
+std::optional<std::int64_t> PulseOutput::Flush(int voice) {
   Impl& impl = *impl_;
   Impl::Lock lock(impl);
-  Impl::Slot& slot = impl.slots[voice];
+  Impl::Slot& slot = impl.streams[voice];
   if (!impl.Ready(slot)) return 0;
   const std::int64_t dropped = impl.UnheardLocked(slot);
   slot.seekBack = 0;
@@ -220,22 +258,25 @@ std::int64_t PulseOutput::Flush(int voice) {
   return dropped;
 }
 
-void PulseOutput::SeekBack(int voice, std::int64_t frames) {
+void PulseOutput::TakeBack(int voice, const std::function<std::int64_t()>& back) {
+  const std::int64_t frames = back();  // takes the mix lock: before the server's
   Impl::Lock lock(*impl_);
-  Impl::Slot& slot = impl_->slots[voice];
+  Impl::Slot& slot = impl_->streams[voice];
   if (slot.stream) slot.seekBack += std::min(frames, slot.written);
 }
 
-bool PulseOutput::UnheardTimed(int voice, const std::function<void(std::int64_t)>& atOnce) const {
+bool PulseOutput::Unheard(int voice, const std::function<bool(std::int64_t)>& take) const {
   Impl::Lock lock(*impl_);
-  const std::optional<std::int64_t> unheard = impl_->TimedLocked(impl_->slots[voice]);
-  if (unheard) atOnce(*unheard);
+  const Impl::Slot& slot = impl_->streams[voice];
+  if (!slot.stream) return !take(0);  // nothing queued: none while it is about to open
+  const std::optional<std::int64_t> unheard = impl_->TimedLocked(slot);
+  if (unheard) take(*unheard);
   return unheard.has_value();
 }
 
 void PulseOutput::Rewrite(int voice, const std::function<std::int64_t(std::int64_t)>& back) {
   Impl::Lock lock(*impl_);
-  Impl::Slot& slot = impl_->slots[voice];
+  Impl::Slot& slot = impl_->streams[voice];
   const std::optional<std::int64_t> unheard = impl_->TimedLocked(slot);
   if (!unheard) return;
   const std::int64_t limit = std::min(*unheard, slot.written);
@@ -255,13 +296,13 @@ bool PulseOutput::Alive() const {
 void PulseOutput::Write(int voice, std::size_t bytes) {
   Impl& impl = *impl_;
   const PulseApi& api = *impl.api;
-  Impl::Slot& slot = impl.slots[voice];
+  Impl::Slot& slot = impl.streams[voice];
   while (bytes >= kFrameBytes && slot.stream) {
     void* data = nullptr;
     size_t size = bytes;
     if (api.pa_stream_begin_write(slot.stream, &data, &size) < 0 || !data) return;
     const int frames = static_cast<int>(size / kFrameBytes);
-    if (frames == 0 || !impl.render(voice, static_cast<float*>(data), frames)) {
+    if (frames == 0 || !impl.host->RenderVoice(voice, static_cast<float*>(data), frames)) {
       api.pa_stream_cancel_write(slot.stream);
       return;
     }
