@@ -102,6 +102,7 @@ cp -r "$app" "$work/app-sm"
 printf '[MUSAMBIENT]\nMusamb=0\n[FORMPOS]\nGen_X=0\n' >"$ini"
 printf '[MUSAMBIENT]\nMusamb=0\n[FORMPOS]\nGen_X=440\n' >"$work/app-x/Config.ini"
 printf '[MUSAMBIENT]\nMusamb=0\n[FORMPOS]\nGen_X=880\n' >"$work/app-sm/Config.ini"
+e2e_stop_x  # the first part's display, which the clean-up would no longer know
 e2e_start_x 1320x1024
 "$MANAGER" >"$work/sm.out" 2>&1 &
 manager=$!
